@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds everything once with AddressSanitizer and UndefinedBehaviorSanitizer
+# into build-sanitize/ and runs the tests there.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/setup.sh
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELARN_SANITIZE=ON -DVELARN_BUILD_BENCH=OFF
+cmake --build build-sanitize -j"$(nproc)"
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+ctest --test-dir build-sanitize --output-on-failure -j"$(nproc)"
