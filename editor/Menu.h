@@ -1,0 +1,68 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+namespace TVL
+{
+
+class BaseEditor;
+
+// The editor's options menu: knob and window-size options with their settings
+// file, the maker's web pages and manual, the information box and the export
+// of the control values.
+class Menu
+{
+public:
+    // The maker's web addresses; the editor's banner opens the home page.
+    static constexpr const char* homePageAddress = "https://www.trevallo.com";
+    static constexpr const char* updatePageAddress = "https://www.trevallo.com/updates";
+    static constexpr const char* webManualPrefix = "https://www.trevallo.com/files/content/products/morwick_hx-40/Trevallo_";
+
+    explicit Menu (BaseEditor& editorToUse);
+    virtual ~Menu();
+
+    // Opens the menu at the mouse pointer and returns at once.
+    void show();
+
+    // The menu that show() displays, ticked from the current choices.
+    juce::PopupMenu buildMenu() const;
+
+    void handleMenuResult (int result);
+
+    void setKnobMode (int id);
+    void setKnobSensitivity (int id);
+    void setGuiSize (int id);
+
+    void loadSettings();
+    void saveSettings();
+
+    juce::String buildInfoText() const;
+    juce::String buildPresetText() const;
+
+    const juce::String& getSettingsPath() const noexcept { return settingsPath; }
+
+protected:
+    void savePreset();
+    void writePresetText (const juce::FileChooser& chooser);
+
+private:
+    void openUpdatePage();
+    void openManual();
+    void showAbout();
+    void showInfo();
+
+    BaseEditor& editor;
+    int knobMode = 1;
+    int knobSensitivity = 3;
+    int guiSize = 8;
+    std::unique_ptr<juce::DynamicObject> settings;
+    juce::String settingsPath;
+    std::unique_ptr<juce::FileChooser> chooser;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (Menu)
+    JUCE_DECLARE_NON_COPYABLE (Menu)
+};
+
+} // namespace TVL
