@@ -1,31 +1,24 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "BaseProcessor.h"
 
 namespace TVL
 {
 
-// Placeholder until the processor core lands.
-class VelarnProcessor : public juce::AudioProcessor
+// The product's processor: creates the drum-shaping DSP, the ten parameters
+// and the four factory programs, and the product editor.
+class VelarnProcessor : public BaseProcessor
 {
 public:
     VelarnProcessor();
-    const juce::String getName() const override { return "Velarn"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return new juce::GenericAudioProcessorEditor (*this); }
-    bool hasEditor() const override { return true; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
+    ~VelarnProcessor() override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    void createParameters() override;
+    void createPrograms() override;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelarnProcessor)
 };
 
 } // namespace TVL

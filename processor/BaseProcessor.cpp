@@ -1,0 +1,353 @@
+#include "BaseProcessor.h"
+
+#include "BaseDsp.h"
+
+#include <cmath>
+#include <limits>
+
+namespace TVL
+{
+
+namespace
+{
+// Smallest change of a raw parameter value that is handed to the DSP.
+constexpr float parameterChangeThreshold = 1.0e-4f;
+
+// Sample rates closer than this (relative to the larger one, or absolute near
+// zero) count as the same rate. Infinities and NaN match only themselves.
+bool approximatelyEqual (double a, double b)
+{
+    if (a == b)
+        return true;
+
+    if (! std::isfinite (a) || ! std::isfinite (b))
+        return false;
+
+    const auto difference = std::abs (a - b);
+    return difference <= std::numeric_limits<double>::min()
+        || difference <= std::numeric_limits<double>::epsilon() * std::max (std::abs (a), std::abs (b));
+}
+
+// A text counts as a number only when, after white space and a sign, it starts
+// with a digit or a decimal point; anything else ("nan", "inf", letters) is 0.
+bool startsWithNumber (const juce::String& text)
+{
+    auto p = text.getCharPointer().findEndOfWhitespace();
+
+    if (*p == '-' || *p == '+')
+        ++p;
+
+    return juce::CharacterFunctions::isDigit (*p) || *p == '.';
+}
+} // namespace
+
+BaseProcessor::BaseProcessor()
+    : juce::AudioProcessor (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                             .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      valueTreeState (*this, nullptr)
+{
+}
+
+BaseProcessor::~BaseProcessor() = default;
+
+const juce::String BaseProcessor::getName() const
+{
+    return JucePlugin_Name;
+}
+
+void BaseProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    const auto numInputs = getTotalNumInputChannels();
+    const auto numOutputs = getTotalNumOutputChannels();
+
+    if (lastSampleRate.load() == 0.0)
+    {
+        skipProgramChange = true;
+    }
+    else if (! approximatelyEqual (sampleRate, lastSampleRate.load())
+             || maximumExpectedSamplesPerBlock != lastBlockSize.load()
+             || numInputs != lastNumInputs.load()
+             || numOutputs != lastNumOutputs.load())
+    {
+        forceParameterUpdate = true;
+    }
+
+    lastSampleRate.store (sampleRate);
+    lastBlockSize.store (maximumExpectedSamplesPerBlock);
+    lastNumInputs.store (numInputs);
+    lastNumOutputs.store (numOutputs);
+
+    dsp->prepare (sampleRate, maximumExpectedSamplesPerBlock, numInputs, numOutputs);
+    setLatencySamples (dsp->latencySamples);
+}
+
+void BaseProcessor::releaseResources()
+{
+}
+
+template <typename SampleType>
+void BaseProcessor::processInPlace (juce::AudioBuffer<SampleType>& buffer)
+{
+    skipProgramChange = false;
+    syncParameters();
+
+    auto* const* channels = buffer.getArrayOfWritePointers();
+    dsp->process (buffer.getNumSamples(), channels, channels);
+}
+
+void BaseProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    processInPlace (buffer);
+}
+
+void BaseProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
+{
+    processInPlace (buffer);
+}
+
+template <typename SampleType>
+void BaseProcessor::processBypassedInPlace (juce::AudioBuffer<SampleType>& buffer, juce::MidiBuffer& midiMessages)
+{
+    if (getLatencySamples() != 0)
+    {
+        auto* const* channels = buffer.getArrayOfWritePointers();
+        dsp->processBypassed (buffer.getNumSamples(), channels, channels);
+    }
+    else
+    {
+        juce::AudioProcessor::processBlockBypassed (buffer, midiMessages);
+    }
+}
+
+void BaseProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
+{
+    processBypassedInPlace (buffer, midiMessages);
+}
+
+void BaseProcessor::processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midiMessages)
+{
+    processBypassedInPlace (buffer, midiMessages);
+}
+
+void BaseProcessor::syncParameters()
+{
+    const bool forced = forceParameterUpdate.load();
+
+    for (int i = 0; i < numParameters; ++i)
+    {
+        const float value = rawParameterValues[i]->load();
+
+        if (forced || std::abs (lastSentValues[i] - value) >= parameterChangeThreshold)
+        {
+            lastSentValues[i] = value;
+            dsp->setParameter (i, value);
+            dspParameterChanged (i, value);
+        }
+    }
+
+    forceParameterUpdate = false;
+
+    for (int i = 0; i < numOutputParameters; ++i)
+    {
+        const auto value = dsp->getOutputParameterValue (i);
+
+        if (auto* parameter = valueTreeState.getParameter (outputParameterIds[i]))
+        {
+            parameter->beginChangeGesture();
+            parameter->setValueNotifyingHost ((float) value);
+            parameter->endChangeGesture();
+        }
+    }
+}
+
+bool BaseProcessor::supportsDoublePrecisionProcessing() const { return true; }
+double BaseProcessor::getTailLengthSeconds() const { return 0.0; }
+bool BaseProcessor::acceptsMidi() const { return false; }
+bool BaseProcessor::producesMidi() const { return false; }
+bool BaseProcessor::hasEditor() const { return true; }
+
+juce::AudioProcessorEditor* BaseProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+bool BaseProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto input = layouts.getMainInputChannelSet();
+    const auto output = layouts.getMainOutputChannelSet();
+
+    if (input == juce::AudioChannelSet::disabled() || output == juce::AudioChannelSet::disabled())
+        return false;
+
+    if (input.size() > 2 || output.size() > 2)
+        return false;
+
+    return input == output;
+}
+
+void BaseProcessor::dspParameterChanged (int, float)
+{
+}
+
+void BaseProcessor::createPrograms()
+{
+}
+
+void BaseProcessor::setParameterByIndex (int index, float value)
+{
+    if (auto* parameter = valueTreeState.getParameter (parameterIds[index]))
+    {
+        parameter->beginChangeGesture();
+        parameter->setValueNotifyingHost (value);
+        parameter->endChangeGesture();
+    }
+}
+
+//==============================================================================
+juce::String BaseProcessor::formatFloatValue (float value, float minValue, float maxValue, const juce::String& suffix)
+{
+    constexpr int maximumTextLength = 5;
+    constexpr int minimumDigits = 3;
+    constexpr int decimals = 2;
+
+    const auto displayValue = (float) ((double) value * ((double) maxValue - (double) minValue) + (double) minValue);
+    const auto hundredths = std::round ((double) displayValue * 100.0);
+
+    // Out of range or NaN: the most negative 32-bit integer, as a CPU's
+    // conversion gives it.
+    const bool fits = hundredths >= (double) std::numeric_limits<int32_t>::min()
+                   && hundredths <= (double) std::numeric_limits<int32_t>::max();
+    const auto n = fits ? (int32_t) hundredths : std::numeric_limits<int32_t>::min();
+    const auto magnitude = n < 0 ? 0u - (uint32_t) n : (uint32_t) n;
+
+    auto digits = juce::String (magnitude);
+
+    while (digits.length() < minimumDigits)
+        digits = "0" + digits;
+
+    auto text = digits.dropLastCharacters (decimals) + "." + digits.getLastCharacters (decimals);
+
+    if (n < 0)
+        text = "-" + text;
+
+    return text.substring (0, maximumTextLength) + suffix;
+}
+
+float BaseProcessor::parseFloatValue (const juce::String& text, float minValue, float maxValue)
+{
+    const float number = startsWithNumber (text) ? text.getFloatValue() : 0.0f;
+    return (float) (((double) number - (double) minValue) / ((double) maxValue - (double) minValue));
+}
+
+void BaseProcessor::createFloatParameter (int index, const juce::String& name, float minValue, float maxValue,
+                                          float defaultValue, const juce::String& suffix,
+                                          int versionHint, bool automatable)
+{
+    auto attributes = juce::AudioParameterFloatAttributes()
+                          .withStringFromValueFunction ([minValue, maxValue, suffix] (float value, int)
+                                                        { return formatFloatValue (value, minValue, maxValue, suffix); })
+                          .withValueFromStringFunction ([minValue, maxValue] (const juce::String& text)
+                                                        { return parseFloatValue (text, minValue, maxValue); })
+                          .withLabel ({})
+                          .withCategory (juce::AudioProcessorParameter::genericParameter)
+                          .withMeta (false)
+                          .withAutomatable (automatable)
+                          .withInverted (false);
+
+    valueTreeState.createAndAddParameter (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID (name, versionHint),
+                                                                                       name,
+                                                                                       juce::NormalisableRange<float> (0.0f, 1.0f),
+                                                                                       defaultValue,
+                                                                                       attributes));
+    rawParameterValues[index] = valueTreeState.getRawParameterValue (name);
+    lastSentValues[index] = defaultValue;
+    parameterIds[index] = name;
+    ++numParameters;
+}
+
+void BaseProcessor::createChoiceParameter (int index, const juce::String& name, const juce::StringArray& choices,
+                                           int defaultIndex)
+{
+    valueTreeState.createAndAddParameter (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID (name, 1),
+                                                                                        name,
+                                                                                        choices,
+                                                                                        defaultIndex,
+                                                                                        juce::AudioParameterChoiceAttributes()));
+    rawParameterValues[index] = valueTreeState.getRawParameterValue (name);
+    lastSentValues[index] = (float) defaultIndex;
+    parameterIds[index] = name;
+    ++numParameters;
+}
+
+//==============================================================================
+void BaseProcessor::addProgram (const ProgramDescription& description)
+{
+    ++numPrograms;
+
+    auto& program = programs[description.index];
+    program.index = description.index;
+    program.name = description.name;
+    program.numValues = description.numValues;
+    std::copy (description.values, description.values + description.numValues, program.values);
+}
+
+int BaseProcessor::getNumPrograms()
+{
+    return numPrograms;
+}
+
+int BaseProcessor::getCurrentProgram()
+{
+    return currentProgram;
+}
+
+const juce::String BaseProcessor::getProgramName (int index)
+{
+    return programs[juce::jlimit (0, numPrograms - 1, index)].name;
+}
+
+void BaseProcessor::changeProgramName (int, const juce::String&)
+{
+}
+
+void BaseProcessor::setCurrentProgram (int index)
+{
+    if (! skipProgramChange.load())
+    {
+        currentProgram = juce::jlimit (0, numPrograms - 1, index);
+        const auto& program = programs[currentProgram];
+
+        for (int k = 0; k < program.numValues; ++k)
+        {
+            // A stored value above 1 (Filter's 3) selects the last item; the host
+            // is told the normalised value the parameter holds, never one
+            // outside 0 to 1.
+            if (auto* parameter = valueTreeState.getParameter (parameterIds[k]))
+                parameter->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, program.values[k]));
+        }
+    }
+
+    skipProgramChange = false;
+}
+
+//==============================================================================
+void BaseProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    const auto xml = valueTreeState.copyState().createXml();
+    copyXmlToBinary (*xml, destData);
+}
+
+void BaseProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (data == nullptr)
+        return;
+
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+
+    if (xml == nullptr || ! xml->hasTagName (valueTreeState.state.getType().toString()))
+        return;
+
+    valueTreeState.replaceState (juce::ValueTree::fromXml (*xml));
+}
+
+} // namespace TVL
