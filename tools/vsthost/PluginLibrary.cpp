@@ -1,0 +1,101 @@
+#include "PluginLibrary.h"
+
+#ifdef _WIN32
+ #include <windows.h>
+#else
+ #include <dlfcn.h>
+#endif
+
+namespace TVL
+{
+
+namespace
+{
+// The 2.4 entry point first; "main" is what plug-ins of older hosts export.
+constexpr const char* entryPointNames[] = { "VSTPluginMain", "main" };
+
+#ifdef _WIN32
+std::wstring toWide (const std::string& text)
+{
+    const int length = MultiByteToWideChar (CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
+    std::wstring wide ((size_t) (length > 0 ? length : 1), L'\0');
+    if (length > 0)
+        MultiByteToWideChar (CP_UTF8, 0, text.c_str(), -1, wide.data(), length);
+    wide.resize (wide.size() - 1);
+    return wide;
+}
+
+void* loadLibrary (const std::string& path, std::string& error)
+{
+    HMODULE module = LoadLibraryW (toWide (path).c_str());
+    if (module == nullptr)
+        error = "LoadLibraryW failed with error " + std::to_string (GetLastError());
+    return (void*) module;
+}
+
+void* lookUp (void* handle, const char* name)
+{
+    return (void*) GetProcAddress ((HMODULE) handle, name);
+}
+
+void unload (void* handle)
+{
+    FreeLibrary ((HMODULE) handle);
+}
+#else
+void* loadLibrary (const std::string& path, std::string& error)
+{
+    void* handle = dlopen (path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr)
+    {
+        const char* message = dlerror();
+        error = message != nullptr ? message : "dlopen failed";
+    }
+    return handle;
+}
+
+void* lookUp (void* handle, const char* name)
+{
+    return dlsym (handle, name);
+}
+
+void unload (void* handle)
+{
+    dlclose (handle);
+}
+#endif
+} // namespace
+
+std::shared_ptr<PluginLibrary> PluginLibrary::open (const std::string& path, std::string& error)
+{
+    void* handle = loadLibrary (path, error);
+    if (handle == nullptr)
+        return nullptr;
+
+    std::shared_ptr<PluginLibrary> library (new PluginLibrary (path, handle));
+
+    for (const char* name : entryPointNames)
+        if (void* symbol = library->findSymbol (name))
+        {
+            library->entryPoint = reinterpret_cast<VstEntryPoint> (symbol);
+            return library;
+        }
+
+    error = "no VST 2 entry point in " + path;
+    return nullptr;
+}
+
+PluginLibrary::PluginLibrary (std::string libraryPath, void* libraryHandle)
+    : path (std::move (libraryPath)), handle (libraryHandle) {}
+
+PluginLibrary::~PluginLibrary()
+{
+    unload (handle);
+}
+
+void* PluginLibrary::findSymbol (const char* name) const
+{
+    return lookUp (handle, name);
+}
+
+} // namespace TVL
