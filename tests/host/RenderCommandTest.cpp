@@ -52,13 +52,13 @@ WavFile readBack (const std::string& path)
 }
 } // namespace
 
-TEST (RenderCommand, DefaultSettingsPassVelarnInputThrough)
+TEST (RenderCommand, DefaultSettingsPassVelarnInputThroughInFloatAndDouble)
 {
     TempDirectory dir;
     const WavFile input = stereoHits (20000);
     std::string error;
 
-    for (const bool useDouble : { false })
+    for (const bool useDouble : { false, true })
     {
         SCOPED_TRACE (useDouble ? "double" : "float");
         const std::string in = dir.file ("in.wav"), out = dir.file ("out.wav");
