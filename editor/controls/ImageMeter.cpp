@@ -1,0 +1,35 @@
+#include "ImageMeter.h"
+
+#include "PluginBinaryData.h"
+
+namespace TVL
+{
+
+ImageMeter::ImageMeter (const juce::String& resourceName, int newNumFrames, juce::Rectangle<int> bounds)
+    : Meter (bounds),
+      numFrames (newNumFrames)
+{
+    int size = 0;
+    const auto* data = PluginBinaryData::getNamedResource (resourceName.toRawUTF8(), size);
+    filmStrip = juce::ImageCache::getFromMemory (data, size);
+
+    if (filmStrip.isValid())
+    {
+        frameWidth = filmStrip.getWidth();
+        frameHeight = filmStrip.getHeight() / numFrames;
+    }
+
+    setBounds (bounds);
+    setValue (0.0);
+}
+
+ImageMeter::~ImageMeter() = default;
+
+void ImageMeter::paint (juce::Graphics& g)
+{
+    const auto index = (int) ((numFrames - 1) * currentValue);
+    const auto row = inverted ? numFrames - 1 - index : index;
+    g.drawImage (filmStrip, 0, 0, getWidth(), getHeight(), 0, row * frameHeight, frameWidth, frameHeight);
+}
+
+} // namespace TVL
