@@ -1,6 +1,7 @@
 #include "VelarnProcessor.h"
 
 #include "VelarnDsp.h"
+#include "VelarnEditor.h"
 #include "VelarnParameterId.h"
 
 namespace TVL
@@ -78,7 +79,7 @@ VelarnProcessor::~VelarnProcessor()
 
 juce::AudioProcessorEditor* VelarnProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new VelarnEditor (*this);
 }
 
 void VelarnProcessor::createParameters()
