@@ -347,7 +347,45 @@ void BaseProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (xml == nullptr || ! xml->hasTagName (valueTreeState.state.getType().toString()))
         return;
 
-    valueTreeState.replaceState (juce::ValueTree::fromXml (*xml));
+    auto newState = juce::ValueTree::fromXml (*xml);
+    completeRestoredState (newState);
+    valueTreeState.replaceState (newState);
+}
+
+void BaseProcessor::completeRestoredState (juce::ValueTree& newState) const
+{
+    static const juce::Identifier idProperty ("id");
+    static const juce::Identifier valueProperty ("value");
+    static const juce::Identifier parameterType ("PARAM");
+
+    const juce::StringArray ids (parameterIds, numParameters);
+    auto unnamed = ids;
+    unnamed.sort (false);
+
+    for (auto child : newState)
+    {
+        const auto id = child.getProperty (idProperty).toString();
+
+        if (! ids.contains (id))
+            continue;
+
+        unnamed.removeString (id);
+
+        // The parameters' ranges do not limit NaN; such a value counts as missing.
+        if (child.hasProperty (valueProperty) && std::isnan ((double) child.getProperty (valueProperty)))
+            child.removeProperty (valueProperty, nullptr);
+    }
+
+    // The parameter state would add a bare child for every parameter that the
+    // restored tree does not name and so reset it to its default; a child
+    // holding the current value keeps it instead.
+    for (const auto& id : unnamed)
+    {
+        juce::ValueTree child (parameterType);
+        child.setProperty (idProperty, id, nullptr);
+        child.setProperty (valueProperty, valueTreeState.getRawParameterValue (id)->load(), nullptr);
+        newState.appendChild (child, nullptr);
+    }
 }
 
 } // namespace TVL

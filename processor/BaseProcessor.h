@@ -103,6 +103,8 @@ protected:
     void syncParameters();
 
 private:
+    void completeRestoredState (juce::ValueTree& newState) const;
+
     template <typename SampleType>
     void processInPlace (juce::AudioBuffer<SampleType>& buffer);
 
