@@ -51,32 +51,89 @@ std::string framePixels (const juce::Image& image, int row, int column, int fram
     return bytes;
 }
 
-// Adds the first, middle and last frame of every strip to a sheet, for looking at.
+juce::Rectangle<int> frameOf (const juce::Image& image, const Strip& s, int row, int column)
+{
+    const auto fw = image.getWidth() / s.columns, fh = image.getHeight() / s.rows;
+    return { column * fw, row * fh, fw, fh };
+}
+
+void drawFrame (juce::Graphics& g, const Strip& s, int row, int column, juce::Rectangle<int> destination)
+{
+    const auto image = decode (s);
+    const auto source = frameOf (image, s, row, column);
+    g.drawImage (image, destination.getX(), destination.getY(), destination.getWidth(), destination.getHeight(),
+                 source.getX(), source.getY(), source.getWidth(), source.getHeight());
+}
+
+const Strip& strip (const char* name)
+{
+    for (auto& s : strips)
+        if (juce::String (s.name) == name)
+            return s;
+    jassertfalse;
+    return strips[0];
+}
+
+// For looking at: the editor as it appears at 100 % with the controls part-way
+// turned, the about panel with its version label, then the first, middle and
+// last frame of every strip in each of its columns.
 void writeContactSheet (const juce::File& file)
 {
-    constexpr int cell = 200, gap = 8;
-    juce::Image sheet (juce::Image::RGB, 3 * 2 * (cell + gap) + gap, 2 * 400 / 2 + (int) std::size (strips) * (cell + gap) + gap, true);
+    constexpr int cell = 200, gap = 8, editorWidth = 800, editorHeight = 429;
+    const auto frameRows = (int) std::size (strips);
+    juce::Image sheet (juce::Image::RGB, juce::jmax (editorWidth, 6 * (cell + gap)) + 2 * gap,
+                       2 * (editorHeight + gap) + frameRows * (cell + gap) + gap, true);
     juce::Graphics g (sheet);
     g.fillAll (juce::Colour (0xff606060));
-    int y = gap;
+
+    struct Placed { const char* name; int row; int column; juce::Rectangle<int> bounds; };
+    const Placed editor[] {
+        { "Background_png", 0, 0, { 0, 0, 800, 400 } },
+        { "KnobTune_png", 36, 0, { 42, 54, 200, 192 } },
+        { "Power_png", 1, 0, { 213, 46, 52, 56 } },
+        { "Led_png", 44, 0, { 213, 208, 44, 44 } },
+        { "KnobFilter_png", 1, 0, { 304, 104, 100, 100 } },
+        { "KnobAttack_png", 45, 0, { 414, 104, 100, 100 } },
+        { "KnobSustain_png", 20, 1, { 524, 104, 100, 100 } },
+        { "KnobMix_png", 60, 0, { 634, 104, 100, 100 } },
+        { "banner_png", 0, 0, { 2, 402, 171, 27 } },
+        { "settings_png", 0, 0, { 754, 401, 23, 27 } },
+    };
+    g.setColour (juce::Colours::black);
+    g.fillRect (gap, gap, editorWidth, editorHeight);
+    for (auto& p : editor)
+        drawFrame (g, strip (p.name), p.row, p.column, p.bounds.translated (gap, gap));
+
+    const auto aboutTop = editorHeight + 2 * gap;
+    g.fillRect (gap, aboutTop, editorWidth, editorHeight);
+    drawFrame (g, strip ("About_png"), 0, 0, { gap, aboutTop, 800, 400 });
+    const auto labelFont = juce::Typeface::createSystemTypefaceFor (CommonBinaryData::source_sans_pro_otf,
+                                                                    (size_t) CommonBinaryData::source_sans_pro_otfSize);
+    g.setFont (juce::Font (labelFont).withHeight (14.0f));
+    g.setColour (juce::Colours::white);
+    g.drawText ("VERSION 3.0.0 BUILD 332", gap + 5, aboutTop + 379, 200, 14, juce::Justification::centredLeft);
+
+    int y = 2 * (editorHeight + gap) + gap;
     for (auto& s : strips)
     {
         const auto image = decode (s);
-        const auto fw = image.getWidth() / s.columns, fh = image.getHeight() / s.rows;
+        const auto frame = frameOf (image, s, 0, 0);
+        const auto scale = juce::jmin (1.0f, (float) cell / (float) juce::jmax (frame.getWidth(), frame.getHeight()));
+        const auto width = juce::roundToInt ((float) frame.getWidth() * scale);
+        const auto height = juce::roundToInt ((float) frame.getHeight() * scale);
+        std::set<int> rows { 0, s.rows / 2, s.rows - 1 };
         int x = gap;
         for (int column = 0; column < s.columns; ++column)
-            for (auto row : { 0, s.rows / 2, s.rows - 1 })
+            for (auto row : rows)
             {
-                const auto scale = juce::jmin (1.0f, (float) cell / (float) juce::jmax (fw, fh));
-                g.drawImage (image, x, y, juce::roundToInt ((float) fw * scale), juce::roundToInt ((float) fh * scale),
-                             column * fw, row * fh, fw, fh);
-                x += cell + gap;
+                drawFrame (g, s, row, column, { x, y, width, height });
+                x += width + gap;
             }
-        y += cell + gap;
+        y += height + gap;
     }
+
+    file.deleteFile();
     juce::FileOutputStream out (file);
-    out.setPosition (0);
-    out.truncate();
     juce::PNGImageFormat().writeImageToStream (sheet, out);
 }
 } // namespace

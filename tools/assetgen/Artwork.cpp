@@ -24,6 +24,8 @@ const Rectangle<int> bannerSize { 0, 0, 171, 27 };
 const Rectangle<int> settingsSize { 0, 0, 23, 27 };
 
 constexpr int knobFrames = 61;
+constexpr float tuneKnobRadius = 58.0f;
+constexpr float smallKnobRadius = 30.0f;
 constexpr int ledFrames = 61;
 constexpr int filterPositions = 4;
 
@@ -362,7 +364,7 @@ juce::Image Artwork::createTuneKnob() const
 {
     return renderStrip (panel, tuneBounds, knobFrames, 1, [this] (juce::Graphics& g, Rectangle<float> b, int row, int)
     {
-        drawKnob (g, b.getCentre(), 58.0f, sweepAngle (row, knobFrames), false, true);
+        drawKnob (g, b.getCentre(), tuneKnobRadius, sweepAngle (row, knobFrames), false, true);
     });
 }
 
@@ -370,7 +372,7 @@ juce::Image Artwork::createLevelKnob (const Rectangle<int>& bounds) const
 {
     return renderStrip (panel, bounds, knobFrames, 2, [this] (juce::Graphics& g, Rectangle<float> b, int row, int column)
     {
-        drawKnob (g, b.getCentre(), 28.0f, sweepAngle (row, knobFrames), column == 1, true);
+        drawKnob (g, b.getCentre(), smallKnobRadius, sweepAngle (row, knobFrames), column == 1, true);
     });
 }
 
@@ -379,7 +381,7 @@ juce::Image Artwork::createFilterKnob() const
     return renderStrip (panel, filterBounds, filterPositions, 2, [this] (juce::Graphics& g, Rectangle<float> b, int row, int column)
     {
         const auto c = b.getCentre();
-        const auto radius = 28.0f;
+        const auto radius = smallKnobRadius;
         const auto pairedOn = column == 1;
         for (int position = 0; position < filterPositions; ++position)
         {
@@ -397,22 +399,20 @@ juce::Image Artwork::createLed() const
     {
         const auto c = b.getCentre();
         const auto level = (float) row / (float) (ledFrames - 1);
-        const auto lit = Colour (0xff3a1410).interpolatedWith (Colour (0xffff5a26), level);
+        const auto lit = Colour (0xff2e0b08).interpolatedWith (Colour (0xffff3a1c), level);
+        const auto hot = lit.interpolatedWith (Colour (0xffffd27a), 0.7f * level);
 
-        g.setGradientFill (juce::ColourGradient (Colour (0xffff7a2e).withAlpha (0.45f * level), c.x, c.y,
-                                                 Colour (0xffff7a2e).withAlpha (0.0f), c.x + 21.0f, c.y, true));
-        fillCircle (g, c, 21.0f);
+        g.setGradientFill (juce::ColourGradient (Colour (0xffff4a22).withAlpha (0.5f * level), c.x, c.y,
+                                                 Colour (0xffff4a22).withAlpha (0.0f), c.x + 21.5f, c.y, true));
+        fillCircle (g, c, 21.5f);
 
         g.setColour (Colour (0xff0c0d0e));
         fillCircle (g, c, 13.0f);
         g.setColour (juce::Colours::white.withAlpha (0.12f));
         strokeRing (g, c, 12.6f, 0.8f);
 
-        g.setGradientFill (juce::ColourGradient (lit.brighter (0.6f * level), c.x, c.y - 2.0f,
-                                                 lit.darker (0.5f), c.x, c.y + 10.0f, true));
+        g.setGradientFill (juce::ColourGradient (hot, c.x, c.y, lit.darker (0.45f), c.x + 10.0f, c.y, true));
         fillCircle (g, c, 9.5f);
-        g.setColour (Colour (0xfffff2c0).withAlpha (0.85f * level));
-        fillCircle (g, c, 3.5f * level + 0.5f);
         g.setColour (juce::Colours::white.withAlpha (0.28f));
         g.fillEllipse (c.x - 5.5f, c.y - 7.0f, 6.0f, 3.5f);
     });
@@ -520,9 +520,39 @@ juce::Image Artwork::createAbout() const
     g.setFont (boldFont (18.0f, 0.35f));
     g.drawText ("TREVALLO", Rectangle<float> (304.0f, 236.0f, 460.0f, 24.0f), juce::Justification::centredLeft, false);
 
+    // A drum hit: a sharp attack, then a tone that rings out.
+    const Rectangle<float> wave (304.0f, 288.0f, 472.0f, 64.0f);
+    juce::Path hit, envelope;
+    constexpr int points = 480;
+    for (int i = 0; i <= points; ++i)
+    {
+        const auto t = (float) i / (float) points;
+        const auto level = t < 0.015f ? t / 0.015f : std::exp (-(t - 0.015f) * 6.0f);
+        const auto x = wave.getX() + t * wave.getWidth();
+        const auto y = wave.getCentreY() - 0.5f * wave.getHeight() * level * std::sin (juce::MathConstants<float>::twoPi * 14.0f * t);
+        const auto top = wave.getCentreY() - 0.5f * wave.getHeight() * level;
+        if (i == 0)
+        {
+            hit.startNewSubPath (x, y);
+            envelope.startNewSubPath (x, top);
+        }
+        else
+        {
+            hit.lineTo (x, y);
+            envelope.lineTo (x, top);
+        }
+    }
+    g.setColour (Colour (0xff3a3f46));
+    g.fillRect (wave.withY (wave.getCentreY()).withHeight (1.0f));
+    g.setColour (accent.withAlpha (0.35f));
+    g.strokePath (envelope, juce::PathStrokeType (1.0f));
+    g.setColour (accent);
+    g.strokePath (hit, juce::PathStrokeType (1.6f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+
     g.setFont (lightFont (11.0f, 0.05f));
+    g.setColour (inkDim);
     g.drawText ("Typefaces: Liberation Mono, Cantarell and Cabin, under the SIL Open Font License 1.1",
-                Rectangle<float> (304.0f, 300.0f, 470.0f, 14.0f), juce::Justification::centredLeft, false);
+                Rectangle<float> (304.0f, 360.0f, 470.0f, 14.0f), juce::Justification::centredLeft, false);
     g.drawText ("Click to close", Rectangle<float> (560.0f, 376.0f, 226.0f, 14.0f), juce::Justification::centredRight, false);
     return about;
 }
