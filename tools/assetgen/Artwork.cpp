@@ -172,13 +172,13 @@ void Artwork::drawLabel (juce::Graphics& g, const juce::String& text, Rectangle<
     g.drawText (text, area, justification, false);
 }
 
-void Artwork::drawLogo (juce::Graphics& g, Point<float> c, float radius, Colour logoInk) const
+void Artwork::drawLogo (juce::Graphics& g, Point<float> c, float radius, Colour logoInk, Colour cut) const
 {
     // The maker's mark: a drum head seen from above, struck by a T.
     g.setColour (logoInk);
     strokeRing (g, c, radius * 0.9f, radius * 0.16f);
     fillCircle (g, c, radius * 0.62f);
-    g.setColour (juce::Colours::black);
+    g.setColour (cut);
     const auto bar = radius * 0.16f;
     g.fillRect (Rectangle<float> (c.x - radius * 0.38f, c.y - radius * 0.36f, radius * 0.76f, bar));
     g.fillRect (Rectangle<float> (c.x - bar * 0.5f, c.y - radius * 0.36f, bar, radius * 0.78f));
@@ -564,7 +564,7 @@ juce::Image Artwork::createIcon (int size) const
     const auto s = (float) size;
     g.setColour (Colour (0xff202328));
     g.fillRoundedRectangle (0.0f, 0.0f, s, s, s * 0.18f);
-    drawLogo (g, { s * 0.5f, s * 0.5f }, s * 0.42f, accent);
+    drawLogo (g, { s * 0.5f, s * 0.5f }, s * 0.42f, accent, Colour (0xff202328));
     return icon;
 }
 
@@ -577,7 +577,7 @@ juce::Image Artwork::createFolderIcon (int size) const
     g.fillRoundedRectangle (s * 0.04f, s * 0.12f, s * 0.42f, s * 0.2f, s * 0.05f);
     g.setColour (accent);
     g.fillRoundedRectangle (s * 0.04f, s * 0.2f, s * 0.92f, s * 0.68f, s * 0.07f);
-    drawLogo (g, { s * 0.5f, s * 0.55f }, s * 0.25f, Colour (0xff202328));
+    drawLogo (g, { s * 0.5f, s * 0.55f }, s * 0.25f, Colour (0xff202328), accent);
     return icon;
 }
 

@@ -46,7 +46,8 @@ private:
                     float height, juce::Colour colour, juce::Justification justification = juce::Justification::centred) const;
     void drawKnob (juce::Graphics& g, juce::Point<float> centre, float radius, float angle,
                    bool pairedOn, bool showValueArc) const;
-    void drawLogo (juce::Graphics& g, juce::Point<float> centre, float radius, juce::Colour ink) const;
+    void drawLogo (juce::Graphics& g, juce::Point<float> centre, float radius, juce::Colour ink,
+                   juce::Colour cut = juce::Colours::black) const;
 
     juce::Font boldFont (float height, float kerning = 0.0f) const;
     juce::Font lightFont (float height, float kerning = 0.0f) const;
