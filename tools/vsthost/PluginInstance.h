@@ -50,6 +50,7 @@ public:
 
     // Stream set-up; resume and suspend are effMainsChanged 1 and 0.
     void setSampleRate (float sampleRate);
+    float getSampleRate() const { return sampleRate; }
     void setBlockSize (int32_t blockSize);
     bool setProcessPrecision (bool useDouble);
     void resume();

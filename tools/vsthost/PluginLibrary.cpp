@@ -1,7 +1,7 @@
 #include "PluginLibrary.h"
 
 #ifdef _WIN32
- #include <windows.h>
+ #include "WideText.h"
 #else
  #include <dlfcn.h>
 #endif
@@ -15,16 +15,6 @@ namespace
 constexpr const char* entryPointNames[] = { "VSTPluginMain", "main" };
 
 #ifdef _WIN32
-std::wstring toWide (const std::string& text)
-{
-    const int length = MultiByteToWideChar (CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
-    std::wstring wide ((size_t) (length > 0 ? length : 1), L'\0');
-    if (length > 0)
-        MultiByteToWideChar (CP_UTF8, 0, text.c_str(), -1, wide.data(), length);
-    wide.resize (wide.size() - 1);
-    return wide;
-}
-
 void* loadLibrary (const std::string& path, std::string& error)
 {
     HMODULE module = LoadLibraryW (toWide (path).c_str());

@@ -1,5 +1,6 @@
 // vsthost: loads a VST 2 plug-in as a DAW does and reports on it, renders a
 // WAV file through it, saves its state or hosts its editor. See README.md.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,20 +10,21 @@
 #include <vector>
 
 #include "ChannelBuffers.h"
+#include "CommandOptions.h"
+#include "EditSession.h"
 #include "PluginInstance.h"
 #include "WavFile.h"
 
 namespace
 {
+using TVL::CommandOptions;
 using TVL::PluginInstance;
-
-constexpr int defaultBlockSize = 512;
-constexpr float defaultSampleRate = 44100.0f;
 
 constexpr const char* usage =
     "usage: vsthost info PLUGIN\n"
     "       vsthost render PLUGIN IN.wav OUT.wav [options] [--double]\n"
     "       vsthost chunk PLUGIN OUT.bin [options]\n"
+    "       vsthost edit PLUGIN [options] [--double] [--loop IN.wav] [--rate HZ] [--seconds S]\n"
     "options: --program N  --set NAME=VALUE (normalised, repeatable)  --chunk IN.bin  --block N\n";
 
 // The capability names a host usually asks a plug-in about.
@@ -31,74 +33,6 @@ constexpr const char* pluginCapabilities[] = {
     "receiveVstMidiEvents", "receiveVstTimeInfo", "offline", "midiProgramNames", "bypass",
     "conformsToWindowRules", "supportsViewDpiScaling", "openCloseAnyThread", "MPE",
 };
-
-struct ParameterSetting
-{
-    std::string name;
-    float value;
-};
-
-struct Options
-{
-    std::vector<std::string> positional;
-    int program = -1;
-    std::vector<ParameterSetting> settings;
-    std::string chunkPath;
-    int blockSize = defaultBlockSize;
-    bool useDouble = false;
-};
-
-bool parseOptions (int argc, char** argv, Options& options, std::string& error)
-{
-    for (int i = 2; i < argc; ++i)
-    {
-        const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-
-        if (arg == "--double")
-            options.useDouble = true;
-        else if (arg == "--program" && hasValue)
-            options.program = std::atoi (argv[++i]);
-        else if (arg == "--block" && hasValue)
-            options.blockSize = std::atoi (argv[++i]);
-        else if (arg == "--chunk" && hasValue)
-            options.chunkPath = argv[++i];
-        else if (arg == "--set" && hasValue)
-        {
-            const std::string setting = argv[++i];
-            const size_t equals = setting.rfind ('=');
-            if (equals == std::string::npos || equals == 0)
-            {
-                error = "--set needs NAME=VALUE, got " + setting;
-                return false;
-            }
-            options.settings.push_back ({ setting.substr (0, equals), std::strtof (setting.c_str() + equals + 1, nullptr) });
-        }
-        else if (arg.rfind ("--", 0) == 0)
-        {
-            error = "unknown or incomplete option " + arg;
-            return false;
-        }
-        else
-            options.positional.push_back (arg);
-    }
-
-    if (options.blockSize <= 0)
-    {
-        error = "--block needs a positive size";
-        return false;
-    }
-    return true;
-}
-
-bool readFile (const std::string& path, std::vector<uint8_t>& bytes)
-{
-    std::ifstream file (path, std::ios::binary);
-    if (! file)
-        return false;
-    bytes.assign (std::istreambuf_iterator<char> (file), std::istreambuf_iterator<char>());
-    return true;
-}
 
 bool writeFile (const std::string& path, const std::vector<uint8_t>& bytes)
 {
@@ -111,66 +45,6 @@ int fail (const std::string& message)
 {
     std::fprintf (stderr, "vsthost: %s\n", message.c_str());
     return 1;
-}
-
-// Runs one block of silence so that the plug-in has seen audio before a
-// program change: some plug-ins ignore program changes that arrive earlier.
-void processSilentBlock (PluginInstance& instance, int blockSize, bool useDouble)
-{
-    const AEffect& effect = instance.getEffect();
-    if (useDouble)
-    {
-        TVL::ChannelBuffers<double> in (effect.numInputs, blockSize), out (effect.numOutputs, blockSize);
-        instance.processDoubleReplacing (in.get(), out.get(), blockSize);
-    }
-    else
-    {
-        TVL::ChannelBuffers<float> in (effect.numInputs, blockSize), out (effect.numOutputs, blockSize);
-        instance.processReplacing (in.get(), out.get(), blockSize);
-    }
-}
-
-// Prepares and starts the instance, then applies the state chunk, the
-// program and the parameter settings, in this order.
-bool startAndConfigure (PluginInstance& instance, const Options& options, float sampleRate, std::string& error)
-{
-    instance.setSampleRate (sampleRate);
-    instance.setBlockSize (options.blockSize);
-    if (options.useDouble && ! instance.hasFlag (effFlagsCanDoubleReplacing))
-    {
-        error = "the plug-in does not process double precision";
-        return false;
-    }
-    instance.setProcessPrecision (options.useDouble);
-    instance.resume();
-    instance.startProcess();
-    processSilentBlock (instance, options.blockSize, options.useDouble);
-
-    if (! options.chunkPath.empty())
-    {
-        std::vector<uint8_t> chunk;
-        if (! readFile (options.chunkPath, chunk))
-        {
-            error = "cannot read " + options.chunkPath;
-            return false;
-        }
-        instance.setChunk (chunk);
-    }
-
-    if (options.program >= 0)
-        instance.setProgram (options.program);
-
-    for (const auto& setting : options.settings)
-    {
-        const int index = instance.findParameter (setting.name);
-        if (index < 0)
-        {
-            error = "no parameter named " + setting.name;
-            return false;
-        }
-        instance.setParameter (index, setting.value);
-    }
-    return true;
 }
 
 std::unique_ptr<PluginInstance> loadPlugin (const std::string& path, std::string& error)
@@ -189,7 +63,7 @@ std::string fourCharacters (int32_t id)
     return text;
 }
 
-int runInfo (const Options& options)
+int runInfo (const CommandOptions& options)
 {
     if (options.positional.size() != 1)
         return fail (usage);
@@ -241,7 +115,6 @@ void renderBlocks (PluginInstance& instance, const TVL::WavFile& input, TVL::Wav
     const AEffect& effect = instance.getEffect();
     TVL::ChannelBuffers<Sample> in (effect.numInputs, blockSize), out (effect.numOutputs, blockSize);
     const int numFrames = input.getNumFrames();
-    const int fileChannels = input.getNumChannels();
 
     output.sampleRate = input.sampleRate;
     output.channels.assign ((size_t) effect.numOutputs, std::vector<double> ((size_t) numFrames));
@@ -250,15 +123,7 @@ void renderBlocks (PluginInstance& instance, const TVL::WavFile& input, TVL::Wav
     {
         const int count = std::min (blockSize, numFrames - start);
 
-        // Inputs beyond the file's channels get silence, except that a mono
-        // file feeds both channels of a stereo input.
-        for (int c = 0; c < effect.numInputs; ++c)
-        {
-            const int source = c < fileChannels ? c : (fileChannels == 1 && c == 1 ? 0 : -1);
-            Sample* channel = in.getChannel (c);
-            for (int i = 0; i < count; ++i)
-                channel[i] = source >= 0 ? (Sample) input.channels[(size_t) source][(size_t) (start + i)] : Sample {};
-        }
+        input.readInto (in, start, count);
 
         if constexpr (std::is_same_v<Sample, double>)
             instance.processDoubleReplacing (in.get(), out.get(), count);
@@ -271,7 +136,7 @@ void renderBlocks (PluginInstance& instance, const TVL::WavFile& input, TVL::Wav
     }
 }
 
-int runRender (const Options& options)
+int runRender (const CommandOptions& options)
 {
     if (options.positional.size() != 3)
         return fail (usage);
@@ -286,7 +151,7 @@ int runRender (const Options& options)
         return fail (error);
 
     instance->setOffline (true);
-    if (! startAndConfigure (*instance, options, (float) input.sampleRate, error))
+    if (! options.startAndConfigure (*instance, (float) input.sampleRate, error))
         return fail (error);
 
     TVL::WavFile output;
@@ -300,7 +165,7 @@ int runRender (const Options& options)
     return 0;
 }
 
-int runChunk (const Options& options)
+int runChunk (const CommandOptions& options)
 {
     if (options.positional.size() != 2)
         return fail (usage);
@@ -309,11 +174,39 @@ int runChunk (const Options& options)
     auto instance = loadPlugin (options.positional[0], error);
     if (instance == nullptr)
         return fail (error);
-    if (! startAndConfigure (*instance, options, defaultSampleRate, error))
+    if (! options.startAndConfigure (*instance, options.sampleRate, error))
         return fail (error);
     if (! writeFile (options.positional[1], instance->getChunk()))
         return fail ("cannot write " + options.positional[1]);
     return 0;
+}
+void stopOnSignal (int)
+{
+    TVL::EditSession::requestStop();
+}
+
+int runEdit (const CommandOptions& options)
+{
+    if (options.positional.size() != 1)
+        return fail (usage);
+
+    std::string error;
+    TVL::WavFile loop;
+    if (! options.loopPath.empty() && ! loop.read (options.loopPath, error))
+        return fail (error);
+    const float sampleRate = options.loopPath.empty() ? options.sampleRate : (float) loop.sampleRate;
+
+    TVL::EditorWindow::prepareWindowSystem();
+    auto instance = loadPlugin (options.positional[0], error);
+    if (instance == nullptr)
+        return fail (error);
+    if (! options.startAndConfigure (*instance, sampleRate, error))
+        return fail (error);
+
+    std::signal (SIGTERM, stopOnSignal);
+    std::signal (SIGINT, stopOnSignal);
+    TVL::EditSession session (*instance, options, loop);
+    return session.run();
 }
 } // namespace
 
@@ -322,9 +215,9 @@ int main (int argc, char** argv)
     if (argc < 2)
         return fail (usage);
 
-    Options options;
+    CommandOptions options;
     std::string error;
-    if (! parseOptions (argc, argv, options, error))
+    if (! options.parse (argc, argv, error))
         return fail (error + "\n" + usage);
 
     const std::string command = argv[1];
@@ -334,5 +227,7 @@ int main (int argc, char** argv)
         return runRender (options);
     if (command == "chunk")
         return runChunk (options);
+    if (command == "edit")
+        return runEdit (options);
     return fail (usage);
 }
