@@ -353,6 +353,9 @@ void Artwork::drawKnob (juce::Graphics& g, Point<float> c, float radius, float a
     g.setGradientFill (juce::ColourGradient (Colour (0xff626972), c.x - capRadius, c.y - capRadius,
                                              Colour (0xff2b2f34), c.x + capRadius, c.y + capRadius, false));
     fillCircle (g, c, capRadius);
+    g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.13f), c.x, c.y - capRadius,
+                                             juce::Colours::white.withAlpha (0.0f), c.x, c.y, false));
+    g.fillEllipse (c.x - capRadius * 0.62f, c.y - capRadius * 0.92f, capRadius * 1.24f, capRadius * 0.8f);
     g.setColour (juce::Colours::white.withAlpha (0.14f));
     strokeRing (g, c, capRadius, radius * 0.03f);
 
