@@ -1,5 +1,13 @@
 #include "Menu.h"
 
+#include "BaseEditor.h"
+#include "BaseProcessor.h"
+
+#if JUCE_LINUX || JUCE_BSD
+ #include <sys/wait.h>
+ #include <unistd.h>
+#endif
+
 namespace TVL
 {
 
@@ -73,13 +81,61 @@ const Command linkCommands[] {
     { aboutId, "About..." },
 };
 
+// Also the title of the export's save dialog.
+constexpr const char* savePresetText = "Save Preset...";
+
 const Command toolCommands[] {
     { infoId, "Plugin/DAW Info..." },
-    { savePresetId, "Save Preset..." },
+    { savePresetId, savePresetText },
 };
 
-constexpr const char* settingsFileInMakerFolder = "/Trevallo/settings.json";
-constexpr int settingsStreamBufferSize = 32768;
+constexpr const char* makerFolder = JucePlugin_Manufacturer;
+constexpr const char* settingsFileName = "settings.json";
+constexpr int writeBufferSize = 32768;
+
+constexpr const char* updatePagePath = "/updates";
+constexpr const char* webManualPath = "/files/content/products/morwick_hx-40/Trevallo_";
+constexpr const char* webManualSuffix = "_Manual.pdf";
+constexpr const char* manualsFolder = "Manuals";
+constexpr const char* localManualExtension = ".pdf";
+
+constexpr const char* presetFilePattern = "*.h";
+constexpr const char* presetHeader = "Preset for ";
+
+// Written beside the target and moved over it, so a failed write leaves the
+// previous file as it was.
+void replaceFileContent (const juce::File& target, const juce::String& text)
+{
+    // A directory in the target's place only goes when it is empty.
+    if (target.isDirectory() && ! target.deleteFile())
+        return;
+
+    juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
+
+    const auto numBytes = text.getNumBytesAsUTF8();
+
+    {
+        juce::FileOutputStream out (temporary.getFile(), writeBufferSize);
+
+        if (! out.openedOk())
+            return;
+
+        out.write (text.toRawUTF8(), numBytes);
+    }
+
+    // The stream does not report a short write; the file's size does.
+    if (temporary.getFile().getSize() == (juce::int64) numBytes)
+        temporary.overwriteTargetFileWithTemporary();
+}
+
+juce::String choiceText (BaseProcessor& processor, const juce::String& parameterId, int index)
+{
+    if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (processor.valueTreeState.getParameter (parameterId)))
+        if (juce::isPositiveAndBelow (index, choice->choices.size()))
+            return choice->choices[index];
+
+    return {};
+}
 
 template <typename Effect, size_t size>
 const Choice<Effect>* findChoice (const Choice<Effect> (&choices)[size], int id)
@@ -128,7 +184,7 @@ Menu::Menu (BaseEditor& editorToUse)
     : editor (editorToUse),
       settings (std::make_unique<juce::DynamicObject>()),
       settingsPath (juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getFullPathName()
-                    + settingsFileInMakerFolder)
+                    + "/" + makerFolder + "/" + settingsFileName)
 {
 }
 
@@ -197,6 +253,11 @@ void Menu::setKnobMode (int id)
         return;
 
     knobMode = id;
+
+    for (auto* slider : editor.sliders)
+        if (slider->getSliderStyle() != juce::Slider::LinearVertical)
+            slider->setSliderStyle (choice->effect);
+
     settings->setProperty (knobModeKey, choice->settingText);
 }
 
@@ -208,6 +269,10 @@ void Menu::setKnobSensitivity (int id)
         return;
 
     knobSensitivity = id;
+
+    for (auto* slider : editor.sliders)
+        slider->setMouseDragSensitivity (choice->effect);
+
     settings->setProperty (knobSensitivityKey, choice->settingText);
 }
 
@@ -254,64 +319,138 @@ void Menu::saveSettings()
         folder.createDirectory();
     }
 
-    // Written beside the old file and moved over it, so a failed write keeps
-    // the previous settings.
-    juce::TemporaryFile temporary (file);
-
-    {
-        juce::FileOutputStream out (temporary.getFile(), settingsStreamBufferSize);
-
-        if (! out.openedOk())
-            return;
-
-        settings->writeAsJSON (out, 0, false, 0);
-        out.flush();
-
-        if (out.getStatus().failed())
-            return;
-    }
-
-    temporary.overwriteTargetFileWithTemporary();
+    juce::MemoryOutputStream json;
+    settings->writeAsJSON (json, 0, false, 0);
+    replaceFileContent (file, json.toString());
 }
 
 juce::String Menu::buildInfoText() const
 {
-    return {};
+    auto& processor = editor.baseProcessor;
+
+    return "Plugin: " + processor.getName()
+         + "\nVersion: " + JucePlugin_VersionString + " BUILD " + juce::String (About::buildNumber)
+         + "\nFormat: " + juce::AudioProcessor::getWrapperTypeDescription (processor.wrapperType)
+         + "\n\nOS: " + juce::SystemStats::getOperatingSystemName()
+         + " (" + juce::SystemStats::getCpuModel() + " " + juce::SystemStats::getCpuVendor() + ")"
+         + "\n\nHost: " + juce::PluginHostType().getHostDescription()
+         + "\n\nChannel Config: " + juce::String (processor.lastNumInputs.load())
+         + "-" + juce::String (processor.lastNumOutputs.load())
+         + "\nBlocksize: " + juce::String (processor.lastBlockSize.load()) + " Samples"
+         + "\nSamplerate: " + juce::String ((int) processor.lastSampleRate.load()) + " Hz";
 }
 
 juce::String Menu::buildPresetText() const
 {
-    return {};
+    auto& processor = editor.baseProcessor;
+    const juce::String lineEnd ("\r\n");
+
+    auto text = presetHeader + processor.getName() + lineEnd + lineEnd;
+
+    for (auto* slider : editor.sliders)
+        text << slider->getComponentID() << ": " << juce::String (slider->getValue()) << lineEnd;
+
+    for (auto* button : editor.buttons)
+    {
+        const auto id = button->getComponentID();
+        const int state = button->getToggleState() ? 1 : 0;
+        text << id << ": " << state << " " << choiceText (processor, id, state) << lineEnd;
+    }
+
+    for (auto* slider : editor.choiceSliders)
+    {
+        const auto id = slider->getComponentID();
+        const auto index = (int) slider->getValue();
+        text << id << ": " << index << " " << choiceText (processor, id, index) << lineEnd;
+    }
+
+    return text;
 }
 
 void Menu::savePreset()
 {
+    // Owned here, so a dialog that closes after the editor is gone calls nothing.
+    chooser = std::make_unique<juce::FileChooser> (savePresetText,
+                                                   juce::File::getSpecialLocation (juce::File::userDocumentsDirectory),
+                                                   presetFilePattern, true, false, nullptr);
+
+    chooser->launchAsync (juce::FileBrowserComponent::saveMode
+                              | juce::FileBrowserComponent::canSelectFiles
+                              | juce::FileBrowserComponent::warnAboutOverwriting,
+                          [this] (const juce::FileChooser& finished)
+                          {
+                              writePresetText (finished);
+                              chooser.reset();
+                          });
 }
 
-void Menu::writePresetText (const juce::FileChooser& chooser)
+void Menu::writePresetText (const juce::FileChooser& finished)
 {
-    const auto target = chooser.getResult();
+    const auto target = finished.getResult();
 
     if (target == juce::File())
         return;
 
-    target.replaceWithText (buildPresetText());
+    replaceFileContent (target, buildPresetText());
+}
+
+void Menu::openExternally (const juce::String& target)
+{
+   #if JUCE_LINUX || JUCE_BSD
+    // JUCE's launcher here hands the target to /bin/sh and runs executable
+    // files directly; xdg-open gets it as one plain argument instead.
+    const char* const argv[] = { "xdg-open", target.toRawUTF8(), nullptr };
+    const auto child = fork();
+
+    if (child == 0)
+    {
+        // The grandchild is left to init, so no zombie stays behind.
+        setsid();
+
+        if (fork() == 0)
+            execvp (argv[0], const_cast<char* const*> (argv));
+
+        _exit (0);
+    }
+
+    if (child > 0)
+        waitpid (child, nullptr, 0);
+   #else
+    juce::Process::openDocument (target, {});
+   #endif
 }
 
 void Menu::openUpdatePage()
 {
+    openExternally (juce::String (homePageAddress) + updatePagePath);
 }
 
 void Menu::openManual()
 {
+    const auto productName = editor.baseProcessor.getName();
+    const auto localManual = juce::File::getSpecialLocation (juce::File::globalApplicationsDirectory)
+                                 .getChildFile (makerFolder)
+                                 .getChildFile (manualsFolder)
+                                 .getChildFile (productName + localManualExtension);
+
+    if (localManual.exists())
+        openExternally (localManual.getFullPathName());
+    else
+        openExternally (juce::String (homePageAddress) + webManualPath + productName + webManualSuffix);
 }
 
 void Menu::showAbout()
 {
+    editor.about.toFront (true);
 }
 
 void Menu::showInfo()
 {
+    juce::NativeMessageBox::showMessageBoxAsync (juce::MessageBoxIconType::NoIcon,
+                                                 editor.baseProcessor.getName(),
+                                                 buildInfoText(),
+                                                 &editor,
+                                                 nullptr);
 }
 
 } // namespace TVL

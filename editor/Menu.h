@@ -17,8 +17,9 @@ class Menu
 public:
     // The maker's web addresses; the editor's banner opens the home page.
     static constexpr const char* homePageAddress = "https://www.trevallo.com";
-    static constexpr const char* updatePageAddress = "https://www.trevallo.com/updates";
-    static constexpr const char* webManualPrefix = "https://www.trevallo.com/files/content/products/morwick_hx-40/Trevallo_";
+
+    // Hands a web address or a file to the desktop's default application.
+    static void openExternally (const juce::String& target);
 
     explicit Menu (BaseEditor& editorToUse);
     virtual ~Menu();
@@ -41,11 +42,13 @@ public:
     juce::String buildInfoText() const;
     juce::String buildPresetText() const;
 
+    // The export's completion: writes to the chosen file, nothing when cancelled.
+    void writePresetText (const juce::FileChooser& finished);
+
     const juce::String& getSettingsPath() const noexcept { return settingsPath; }
 
 protected:
     void savePreset();
-    void writePresetText (const juce::FileChooser& chooser);
 
 private:
     void openUpdatePage();

@@ -1,0 +1,151 @@
+#include "MenuTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace MenuTest;
+
+namespace
+{
+
+const std::string webManual = "https://www.trevallo.com/files/content/products/morwick_hx-40/Trevallo_Velarn_Manual.pdf\n";
+
+std::string waitForLaunch()
+{
+    EXPECT_TRUE (pumpUntil ([] { return xdgOpenLog().existsAsFile(); }));
+    pump (100);
+    const auto recorded = readBytes (xdgOpenLog());
+    xdgOpenLog().deleteFile();
+    return recorded;
+}
+
+juce::AlertWindow* shownAlert()
+{
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* alert = dynamic_cast<juce::AlertWindow*> (desktop.getComponent (i)))
+            return alert;
+
+    return nullptr;
+}
+
+} // namespace
+
+TEST (WebLinks, UpdatePageAndManual)
+{
+    Instance instance;
+    auto& menu = instance.editor->menu;
+
+    menu.handleMenuResult (12);
+    EXPECT_EQ (waitForLaunch(), "https://www.trevallo.com/updates\n");
+
+    // JUCE's global applications folder is /usr here.
+    const juce::File makerFolder ("/usr/Trevallo");
+    ASSERT_FALSE (makerFolder.exists());
+    menu.handleMenuResult (13);
+    EXPECT_EQ (waitForLaunch(), webManual);
+
+    if (! makerFolder.createDirectory())
+        GTEST_SKIP() << "cannot create " << makerFolder.getFullPathName();
+
+    const auto manual = makerFolder.getChildFile ("Manuals/Velarn.pdf");
+    manual.getParentDirectory().createDirectory();
+    manual.replaceWithText ("%PDF-1.4");
+    menu.handleMenuResult (13);
+    const auto fromFile = waitForLaunch();
+
+    // A folder of that name counts as present too.
+    manual.deleteFile();
+    manual.createDirectory();
+    menu.handleMenuResult (13);
+    const auto fromFolder = waitForLaunch();
+
+    makerFolder.deleteRecursively();
+    EXPECT_EQ (fromFile, "/usr/Trevallo/Manuals/Velarn.pdf\n");
+    EXPECT_EQ (fromFolder, "/usr/Trevallo/Manuals/Velarn.pdf\n");
+}
+
+TEST (WebLinks, TargetReachesTheOpenerUninterpreted)
+{
+    const auto marker = home().getChildFile ("interpreted");
+    const auto target = "https://www.trevallo.com/a b?x=1&y=$(touch " + marker.getFullPathName() + ")`touch "
+                      + marker.getFullPathName() + "`\"'";
+
+    TVL::Menu::openExternally (target);
+    EXPECT_EQ (waitForLaunch(), target.toStdString() + "\n");
+    EXPECT_FALSE (marker.exists());
+}
+
+TEST (AboutItem, BringsThePanelToTheFront)
+{
+    Instance instance;
+    auto& editor = *instance.editor;
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+    ASSERT_NE (editor.getChildComponent (editor.getNumChildComponents() - 1), &editor.about);
+
+    editor.menu.handleMenuResult (14);
+    EXPECT_EQ (editor.getChildComponent (editor.getNumChildComponents() - 1), &editor.about);
+
+    editor.menu.handleMenuResult (14);
+    EXPECT_EQ (editor.getChildComponent (editor.getNumChildComponents() - 1), &editor.about);
+}
+
+class InfoText : public ::testing::Test
+{
+protected:
+    static juce::String expected (const juce::String& channels, const juce::String& blockSize, const juce::String& rate)
+    {
+        return "Plugin: Velarn\nVersion: 3.0.0 BUILD 332\nFormat: VST\n\nOS: " + juce::SystemStats::getOperatingSystemName()
+             + " (" + juce::SystemStats::getCpuModel() + " " + juce::SystemStats::getCpuVendor() + ")\n\nHost: Unknown\n\n"
+             + "Channel Config: " + channels + "\nBlocksize: " + blockSize + " Samples\nSamplerate: " + rate + " Hz";
+    }
+
+    // As JUCE's VST 2 wrapper creates the processor.
+    void SetUp() override { juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST); }
+    void TearDown() override { juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined); }
+};
+
+TEST_F (InfoText, ReflectsTheLastPreparation)
+{
+    Instance instance;
+    auto& menu = instance.editor->menu;
+    const auto beforePreparation = menu.buildInfoText();
+    EXPECT_EQ (beforePreparation, expected ("0-0", "0", "0"));
+    EXPECT_EQ (juce::StringArray::fromLines (beforePreparation).size(), 11);
+
+    struct Row { double sampleRate; int blockSize; const char* rate; };
+    const Row rows[] { { 44100.0, 512, "44100" }, { 88200.9, 64, "88200" }, { 192000.0, 4096, "192000" } };
+
+    for (auto& row : rows)
+    {
+        SCOPED_TRACE (row.rate);
+        instance.processor->setPlayConfigDetails (2, 2, row.sampleRate, row.blockSize);
+        instance.processor->prepareToPlay (row.sampleRate, row.blockSize);
+        EXPECT_EQ (menu.buildInfoText(), expected ("2-2", juce::String (row.blockSize), row.rate));
+    }
+}
+
+TEST_F (InfoText, ShownInAMessageBoxTitledWithTheProduct)
+{
+    Instance instance;
+    instance.editor->menu.handleMenuResult (15);
+    ASSERT_TRUE (pumpUntil ([] { return shownAlert() != nullptr && shownAlert()->isShowing(); }));
+
+    auto* alert = shownAlert();
+    EXPECT_EQ (alert->getName(), "Velarn");
+    EXPECT_EQ (alert->getDescription(), "Velarn. " + instance.editor->menu.buildInfoText());
+    ASSERT_EQ (alert->getNumButtons(), 1);
+
+    juce::TextButton* button = nullptr;
+
+    for (auto* child : alert->getChildren())
+        if (auto* b = dynamic_cast<juce::TextButton*> (child))
+            button = b;
+
+    ASSERT_NE (button, nullptr);
+    EXPECT_EQ (button->getButtonText(), "OK");
+
+    button->triggerClick();
+    EXPECT_TRUE (pumpUntil ([] { return shownAlert() == nullptr; }));
+}

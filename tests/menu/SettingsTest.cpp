@@ -1,0 +1,236 @@
+#include "MenuTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace MenuTest;
+
+namespace
+{
+
+const std::string defaultsText = "{\r\n"
+                                 "  \"knob_mode\": \"linear\",\r\n"
+                                 "  \"knob_sensitivity\": \"normal\",\r\n"
+                                 "  \"gui_size\": \"m\"\r\n"
+                                 "}";
+
+const std::string circularMediumXxlText = "{\r\n"
+                                          "  \"knob_mode\": \"circular\",\r\n"
+                                          "  \"knob_sensitivity\": \"medium\",\r\n"
+                                          "  \"gui_size\": \"xxl\"\r\n"
+                                          "}";
+
+struct Applied
+{
+    juce::Slider::SliderStyle style;
+    int dragPixels;
+    float scale;
+};
+
+Applied appliedOptions (TVL::BaseEditor& editor)
+{
+    auto* knob = editor.sliders.getFirst();
+    return { knob->getSliderStyle(), knob->getMouseDragSensitivity(), juce::Desktop::getInstance().getGlobalScaleFactor() };
+}
+
+// How the settings folder is prepared before an editor opens.
+struct LoadCase
+{
+    const char* name;
+    std::function<void()> prepare;
+    Applied expected;
+};
+
+void writeSettings (const std::string& text) { writeBytes (settingsFile(), text); }
+
+} // namespace
+
+TEST (SettingsFile, KnobsOfNewEditorStartFromDefaults)
+{
+    Instance instance;
+    ASSERT_EQ (instance.editor->sliders.size(), 5);
+
+    for (auto* knob : instance.editor->sliders)
+    {
+        EXPECT_EQ (knob->getSliderStyle(), juce::Slider::RotaryHorizontalVerticalDrag);
+        EXPECT_EQ (knob->getMouseDragSensitivity(), 215);
+    }
+
+    EXPECT_FLOAT_EQ (juce::Desktop::getInstance().getGlobalScaleFactor(), 1.0f);
+    EXPECT_TRUE (instance.editor->menu.getSettingsPath().endsWith ("/.config/Trevallo/settings.json"));
+    EXPECT_EQ (juce::File (instance.editor->menu.getSettingsPath()), settingsFile());
+    EXPECT_FALSE (settingsFile().exists()) << "reading must not create the file";
+}
+
+TEST (SettingsFile, LoadingFallsBackPerKeyAndNeverRewrites)
+{
+    const auto settingsFolder = settingsFile().getParentDirectory();
+    const Applied defaults { juce::Slider::RotaryHorizontalVerticalDrag, 215, 1.0f };
+
+    const LoadCase cases[] {
+        { "canonical non-defaults", [] { writeSettings (circularMediumXxlText); }, { juce::Slider::Rotary, 290, 2.0f } },
+        { "only gui_size xl", [] { writeSettings ("{\"gui_size\": \"xl\"}"); }, { juce::Slider::RotaryHorizontalVerticalDrag, 215, 1.5f } },
+        { "other order, extra member", [] { writeSettings ("{\"x\": 1, \"gui_size\": \"s\", \"knob_sensitivity\": \"low\", \"knob_mode\": \"circular\"}"); },
+          { juce::Slider::Rotary, 370, 0.9f } },
+        { "capital Circular, LOW, trailing space", [] { writeSettings ("{\"knob_mode\": \"Circular\", \"knob_sensitivity\": \"LOW\", \"gui_size\": \"xl \"}"); }, defaults },
+        { "member of another type", [] { writeSettings ("{\"knob_mode\": 2, \"gui_size\": 10}"); }, defaults },
+        { "empty file", [] { writeSettings (""); }, defaults },
+        { "empty array", [] { writeSettings ("[]"); }, defaults },
+        { "syntax error", [] { writeSettings ("{\"gui_size\": \"xl\""); }, defaults },
+        { "JSON number", [] { writeSettings ("2"); }, defaults },
+        { "directory named settings.json", [&] { settingsFile().createDirectory(); }, defaults },
+        { "plain file named Trevallo", [&] { writeBytes (settingsFolder, "x"); }, defaults },
+        { "nothing there", [] {}, defaults },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        settingsFolder.deleteRecursively();
+        settingsFolder.deleteFile();
+        // A scale left over from the previous case must be overwritten.
+        juce::Desktop::getInstance().setGlobalScaleFactor (1.25f);
+        c.prepare();
+
+        const bool wasFile = settingsFile().existsAsFile();
+        const auto before = wasFile ? readBytes (settingsFile()) : std::string();
+        const auto folderWasFile = settingsFolder.existsAsFile();
+
+        Instance instance;
+        const auto applied = appliedOptions (*instance.editor);
+        EXPECT_EQ (applied.style, c.expected.style);
+        EXPECT_EQ (applied.dragPixels, c.expected.dragPixels);
+        EXPECT_FLOAT_EQ (applied.scale, c.expected.scale);
+
+        EXPECT_EQ (settingsFile().existsAsFile(), wasFile);
+        EXPECT_EQ (settingsFolder.existsAsFile(), folderWasFile);
+
+        if (wasFile)
+            EXPECT_EQ (readBytes (settingsFile()), before);
+    }
+}
+
+TEST (SettingsFile, SavingWritesTheCanonicalText)
+{
+    Instance instance;
+    auto& menu = instance.editor->menu;
+
+    menu.handleMenuResult (8);
+    EXPECT_EQ (readBytes (settingsFile()), defaultsText);
+    EXPECT_EQ (defaultsText.size(), 82u);
+
+    menu.handleMenuResult (2);
+    menu.handleMenuResult (4);
+    menu.handleMenuResult (11);
+    EXPECT_EQ (readBytes (settingsFile()), circularMediumXxlText);
+    EXPECT_EQ (circularMediumXxlText.size(), 86u);
+
+    // Choosing what is already ticked rewrites the file in full.
+    writeSettings ("garbage");
+    menu.handleMenuResult (11);
+    EXPECT_EQ (readBytes (settingsFile()), circularMediumXxlText);
+
+    // No temporary file is left beside it.
+    EXPECT_EQ (settingsFile().getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"), 1);
+    EXPECT_EQ (settingsFile().getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
+
+    // A later editor starts from what was saved.
+    Instance second;
+    const auto applied = appliedOptions (*second.editor);
+    EXPECT_EQ (applied.style, juce::Slider::Rotary);
+    EXPECT_EQ (applied.dragPixels, 290);
+    EXPECT_FLOAT_EQ (applied.scale, 2.0f);
+}
+
+TEST (SettingsFile, SetterEffectsForEveryChoice)
+{
+    Instance instance;
+    auto& editor = *instance.editor;
+    auto* vertical = new juce::Slider (juce::Slider::LinearVertical, juce::Slider::NoTextBox);
+    editor.addSlider (vertical, 1);
+
+    struct Row { int id; juce::Slider::SliderStyle knobStyle; int dragPixels; float scale; };
+    const Row rows[] {
+        { 4, juce::Slider::RotaryHorizontalVerticalDrag, 290, 1.0f },
+        { 5, juce::Slider::RotaryHorizontalVerticalDrag, 370, 1.0f },
+        { 3, juce::Slider::RotaryHorizontalVerticalDrag, 215, 1.0f },
+        { 2, juce::Slider::Rotary, 215, 1.0f },
+        { 1, juce::Slider::RotaryHorizontalVerticalDrag, 215, 1.0f },
+        { 6, juce::Slider::RotaryHorizontalVerticalDrag, 215, 0.8f },
+        { 7, juce::Slider::RotaryHorizontalVerticalDrag, 215, 0.9f },
+        { 9, juce::Slider::RotaryHorizontalVerticalDrag, 215, 1.1f },
+        { 10, juce::Slider::RotaryHorizontalVerticalDrag, 215, 1.5f },
+        { 11, juce::Slider::RotaryHorizontalVerticalDrag, 215, 2.0f },
+        { 8, juce::Slider::RotaryHorizontalVerticalDrag, 215, 1.0f },
+    };
+
+    for (auto& row : rows)
+    {
+        SCOPED_TRACE (row.id);
+        editor.menu.handleMenuResult (row.id);
+
+        for (auto* slider : editor.sliders)
+        {
+            EXPECT_EQ (slider->getSliderStyle(), slider == vertical ? juce::Slider::LinearVertical : row.knobStyle);
+            EXPECT_EQ (slider->getMouseDragSensitivity(), row.dragPixels);
+        }
+
+        EXPECT_FLOAT_EQ (juce::Desktop::getInstance().getGlobalScaleFactor(), row.scale);
+    }
+}
+
+TEST (SettingsFile, SavingRepairsWhatStandsInTheWay)
+{
+    const auto folder = settingsFile().getParentDirectory();
+
+    {
+        SCOPED_TRACE ("plain file named Trevallo");
+        writeBytes (folder, "not a folder");
+        Instance instance;
+        instance.editor->menu.handleMenuResult (1);
+        EXPECT_TRUE (folder.isDirectory());
+        EXPECT_EQ (readBytes (settingsFile()), defaultsText);
+    }
+
+    {
+        SCOPED_TRACE ("empty directory named settings.json");
+        folder.deleteRecursively();
+        settingsFile().createDirectory();
+        Instance instance;
+        instance.editor->menu.handleMenuResult (1);
+        EXPECT_EQ (readBytes (settingsFile()), defaultsText);
+    }
+
+    {
+        SCOPED_TRACE ("non-empty directory named settings.json");
+        folder.deleteRecursively();
+        writeBytes (settingsFile().getChildFile ("keep"), "x");
+        Instance instance;
+        instance.editor->menu.handleMenuResult (1);
+        EXPECT_TRUE (settingsFile().isDirectory());
+        EXPECT_EQ (readBytes (settingsFile().getChildFile ("keep")), "x");
+        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
+    }
+}
+
+TEST (SettingsFile, FailedWriteKeepsThePreviousFile)
+{
+    writeBytes (settingsFile(), circularMediumXxlText);
+    Instance instance;
+
+    // Files may not grow beyond 10 bytes from here on: every write fails midway.
+    std::signal (SIGXFSZ, SIG_IGN);
+    rlimit limit {};
+    getrlimit (RLIMIT_FSIZE, &limit);
+    const auto previous = limit;
+    limit.rlim_cur = 10;
+    ASSERT_EQ (setrlimit (RLIMIT_FSIZE, &limit), 0);
+
+    instance.editor->menu.handleMenuResult (1);
+
+    setrlimit (RLIMIT_FSIZE, &previous);
+    EXPECT_EQ (readBytes (settingsFile()), circularMediumXxlText);
+    EXPECT_EQ (settingsFile().getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
+}
