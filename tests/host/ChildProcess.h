@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <random>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -130,37 +131,20 @@ private:
     std::string buffer;
 };
 
-// A private X server for one test, so that tests can run in parallel.
+// A private X server for one test, so that tests can run in parallel. It
+// takes a random display number well above 0: a JUCE program without
+// DISPLAY connects to :0, and a server that comes and goes there would end
+// other tests.
 class XvfbServer
 {
 public:
     XvfbServer()
     {
-        int displayPipe[2];
-        if (pipe (displayPipe) != 0)
-            return;
-        pid = fork();
-        if (pid == 0)
-        {
-            close (displayPipe[0]);
-            const std::string fd = std::to_string (displayPipe[1]);
-            execlp ("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-nolisten", "tcp",
-                    "-screen", "0", "1280x1024x24", (char*) nullptr);
-            _exit (127);
-        }
-        close (displayPipe[1]);
-
-        std::string number;
-        char c;
-        pollfd fd { displayPipe[0], POLLIN, 0 };
-        while (poll (&fd, 1, 10000) > 0 && read (displayPipe[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close (displayPipe[0]);
-        if (! number.empty())
-        {
-            display = ":" + number;
+        std::random_device random;
+        for (int attempt = 0; attempt < maxAttempts && display.empty(); ++attempt)
+            start (firstDisplay + (int) (random() % displayRange));
+        if (! display.empty())
             setenv ("DISPLAY", display.c_str(), 1);
-        }
     }
 
     ~XvfbServer()
@@ -176,6 +160,47 @@ public:
     const std::string& getDisplay() const { return display; }
 
 private:
+    static constexpr int maxAttempts = 20;
+    static constexpr int firstDisplay = 100;
+    static constexpr int displayRange = 800;
+
+    // Xvfb writes the display number to the pipe once it is ready, and
+    // exits without writing when the number is taken.
+    void start (int number)
+    {
+        int displayPipe[2];
+        if (pipe (displayPipe) != 0)
+            return;
+        pid = fork();
+        if (pid == 0)
+        {
+            close (displayPipe[0]);
+            const std::string name = ":" + std::to_string (number), fd = std::to_string (displayPipe[1]);
+            const int devNull = open ("/dev/null", O_WRONLY);
+            dup2 (devNull, STDERR_FILENO);
+            execlp ("Xvfb", "Xvfb", name.c_str(), "-displayfd", fd.c_str(), "-noreset", "-nolisten", "tcp",
+                    "-screen", "0", "1280x1024x24", (char*) nullptr);
+            _exit (127);
+        }
+        close (displayPipe[1]);
+
+        std::string written;
+        char c;
+        pollfd fd { displayPipe[0], POLLIN, 0 };
+        while (poll (&fd, 1, 10000) > 0 && read (displayPipe[0], &c, 1) == 1 && c != '\n')
+            written += c;
+        close (displayPipe[0]);
+
+        if (written.empty())
+        {
+            kill (pid, SIGTERM);
+            waitpid (pid, nullptr, 0);
+            pid = -1;
+            return;
+        }
+        display = ":" + written;
+    }
+
     pid_t pid = -1;
     std::string display;
 };
