@@ -15,3 +15,11 @@ toolchain_of() {
         *) echo "unknown target $1" >&2; return 1 ;;
     esac
 }
+
+# The deliverable that a build of TARGET produces.
+plugin_of() {
+    case "$1" in
+        linux-*) echo "$VELARN_ROOT/build-$1/Velarn_artefacts/Release/VST/Velarn.so" ;;
+        windows-*) echo "$VELARN_ROOT/build-$1/Velarn_artefacts/Release/VST/Velarn.dll" ;;
+    esac
+}

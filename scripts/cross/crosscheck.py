@@ -1,0 +1,306 @@
+#!/usr/bin/env python3
+"""End-to-end checks of one extra target's plug-in, driven through that
+target's own build of our host: natively for Linux i386, under Wine for the
+Windows builds. Every result is compared with the Linux x86-64 build (build/),
+which the main test suite checks in depth: the same input rendered with the
+same settings must give the same audio and the same state chunk everywhere.
+
+    crosscheck.py TARGET
+
+Prints one line per check and closes with 'TARGET: N passed, N failed'."""
+
+import argparse
+import array
+import math
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+WORK = os.path.join(ROOT, "build-cross")
+
+TARGETS = {
+    "linux-i386": {"suffix": ".so", "exe": "", "objdump": None},
+    "windows-x86_64": {"suffix": ".dll", "exe": ".exe", "objdump": "x86_64-w64-mingw32-objdump"},
+    "windows-i686": {"suffix": ".dll", "exe": ".exe", "objdump": "i686-w64-mingw32-objdump"},
+}
+
+# Both precisions must agree with the 64-bit Linux build; the double path to
+# within rounding noise, the float path to within single precision.
+DOUBLE_TOLERANCE = 1e-12
+FLOAT_TOLERANCE = 1e-6
+
+# name, sample rate, host options
+RENDERS = [
+    ("default", 44100, []),
+    ("snare", 44100, ["--program", "1"]),
+    ("toms-48k", 48000, ["--program", "2"]),
+    ("bassdrum-shaped", 44100, ["--program", "3", "--set", "Attack=0.8", "--set", "Sustain=0.6"]),
+    ("tuned-odd-blocks", 44100, ["--program", "1", "--set", "Tune=0.7", "--set", "Mix=1", "--block", "37"]),
+]
+CHUNKS = [
+    ("program-0", ["--program", "0"]),
+    ("program-1", ["--program", "1"]),
+    ("program-2", ["--program", "2"]),
+    ("program-3", ["--program", "3"]),
+    ("shaped", ["--program", "3", "--set", "Attack=0.8", "--set", "Sustain=0.6"]),
+]
+WINE_TIMEOUT = 120
+
+
+class Runner:
+    """Runs a host built for one target: natively or under Wine."""
+
+    def __init__(self, target, display=None):
+        self.wine = target.startswith("windows-")
+        self.env = dict(os.environ)
+        if display:
+            self.env["DISPLAY"] = display
+        else:
+            self.env.pop("DISPLAY", None)
+        if self.wine:
+            self.env.update({
+                "WINEPREFIX": os.path.join(WORK, "wine"),
+                "WINEDEBUG": "-all",
+                # No crash dialog or debugger that could hang a 32-bit run,
+                # and no Mono or Gecko installers in a new prefix.
+                "WINEDLLOVERRIDES": "winedbg.exe=d;mscoree=d;mshtml=d",
+            })
+
+    def run(self, command, timeout=WINE_TIMEOUT):
+        full = (["wine"] if self.wine else []) + command
+        try:
+            result = subprocess.run(full, env=self.env, capture_output=True, timeout=timeout)
+        except subprocess.TimeoutExpired:
+            self.reset()
+            return None, "timed out after %d s" % timeout
+        return result, result.stderr.decode(errors="replace").strip()
+
+    def reset(self):
+        if self.wine:
+            subprocess.run(["wineserver", "-k"], env=self.env, capture_output=True, timeout=60)
+
+    def prepare(self):
+        if self.wine and not os.path.isdir(os.path.join(self.env["WINEPREFIX"], "drive_c", "windows")):
+            subprocess.run(["wineboot", "-i"], env=self.env, capture_output=True, timeout=300)
+            self.reset()
+
+    def systemDirectories(self):
+        windows = os.path.join(self.env["WINEPREFIX"], "drive_c", "windows")
+        return [os.path.join(windows, "system32"), os.path.join(windows, "syswow64")]
+
+
+class Report:
+    def __init__(self, target):
+        self.target = target
+        self.passed = 0
+        self.failed = 0
+
+    def check(self, name, ok, detail=""):
+        if ok:
+            self.passed += 1
+        else:
+            self.failed += 1
+        print("%s %s %s%s" % ("PASS" if ok else "FAIL", self.target, name, (": " + detail) if detail else ""),
+              flush=True)
+        return ok
+
+    def close(self):
+        print("%s: %d passed, %d failed" % (self.target, self.passed, self.failed))
+        return self.failed == 0
+
+
+def writeDrumLoop(path, sampleRate, seconds=1.5):
+    """A stereo float WAV of decaying pitched hits with noise bursts, loud
+    and soft, so that the transient detector and both envelopes work."""
+    frames = int(sampleRate * seconds)
+    left = [0.0] * frames
+    right = [0.0] * frames
+    noise = 12345
+    hits = [(0.02, 0.9, 180.0), (0.27, 0.35, 120.0), (0.52, 0.7, 220.0), (0.77, 0.15, 90.0),
+            (1.02, 1.0, 60.0), (1.27, 0.5, 300.0)]
+    for start, level, pitch in hits:
+        first = int(start * sampleRate)
+        for i in range(int(0.24 * sampleRate)):
+            if first + i >= frames:
+                break
+            t = i / sampleRate
+            noise = (noise * 1103515245 + 12345) & 0x7FFFFFFF
+            burst = (noise / 0x3FFFFFFF - 1.0) * math.exp(-t * 90.0)
+            body = math.sin(2.0 * math.pi * pitch * t * (1.0 + 0.5 * math.exp(-t * 30.0))) * math.exp(-t * 14.0)
+            left[first + i] += level * (0.7 * body + 0.3 * burst)
+            right[first + i] += level * (0.6 * body + 0.4 * burst)
+    samples = array.array("f", (s for pair in zip(left, right) for s in pair))
+    data = samples.tobytes()
+    header = b"RIFF" + struct.pack("<I", 36 + len(data)) + b"WAVE"
+    header += b"fmt " + struct.pack("<IHHIIHH", 16, 3, 2, sampleRate, sampleRate * 8, 8, 32)
+    with open(path, "wb") as f:
+        f.write(header + b"data" + struct.pack("<I", len(data)) + data)
+
+
+def readWavSamples(path):
+    """Interleaved samples of a float 32 or 64 WAV (plain or extensible)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:4] != b"RIFF" or data[8:12] != b"WAVE":
+        raise ValueError("not a WAV file")
+    position, bits, channels, samples = 12, None, None, None
+    while position + 8 <= len(data):
+        tag, size = data[position:position + 4], struct.unpack("<I", data[position + 4:position + 8])[0]
+        body = data[position + 8:position + 8 + size]
+        if tag == b"fmt ":
+            formatTag, channels, _, _, _, bits = struct.unpack("<HHIIHH", body[:16])
+            if formatTag == 0xFFFE:
+                formatTag = struct.unpack("<H", body[24:26])[0]
+            if formatTag != 3 or bits not in (32, 64):
+                raise ValueError("not a float WAV")
+        elif tag == b"data":
+            samples = array.array("f" if bits == 32 else "d")
+            samples.frombytes(body[:len(body) - len(body) % (bits // 8)])
+        position += 8 + size + (size & 1)
+    if samples is None:
+        raise ValueError("no data")
+    return channels, samples
+
+
+def largestDifference(pathA, pathB):
+    channelsA, a = readWavSamples(pathA)
+    channelsB, b = readWavSamples(pathB)
+    if channelsA != channelsB or len(a) != len(b):
+        return math.inf
+    return max((abs(x - y) for x, y in zip(a, b)), default=0.0)
+
+
+def readBytes(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+class Build:
+    """One target's plug-in and host."""
+
+    def __init__(self, root, target, runner):
+        settings = TARGETS.get(target, {"suffix": ".so", "exe": ""})
+        self.plugin = os.path.join(root, "Velarn_artefacts", "Release", "VST", "Velarn" + settings["suffix"])
+        self.host = os.path.join(root, "tools", "vsthost", "vsthost" + settings["exe"])
+        self.runner = runner
+
+    def vsthost(self, *arguments):
+        result, error = self.runner.run([self.host] + list(arguments))
+        if result is None:
+            return None, error
+        if result.returncode != 0:
+            return None, "exit %d: %s" % (result.returncode, error)
+        return result.stdout.decode(errors="replace"), error
+
+
+def infoWithoutPath(text):
+    return "\n".join(line for line in text.splitlines() if not line.startswith("path: "))
+
+
+def checkLinking(report, target, build, runner):
+    """The library exports VSTPluginMain and, on Windows, the DLL and the host
+    import nothing but Windows' own DLLs: no MinGW runtime, zlib or libpng."""
+    objdump = TARGETS[target]["objdump"]
+    if objdump is None:
+        result = subprocess.run(["nm", "-D", "--defined-only", build.plugin], capture_output=True, text=True)
+        report.check("exports VSTPluginMain", re.search(r" T VSTPluginMain$", result.stdout, re.M) is not None)
+        kind = subprocess.run(["file", "-L", build.plugin], capture_output=True, text=True).stdout
+        report.check("is a 32-bit x86 library", "ELF 32-bit" in kind and "80386" in kind, kind.strip())
+        return
+    systemDirs = runner.systemDirectories()
+    for path in (build.plugin, build.host):
+        dump = subprocess.run([objdump, "-p", path], capture_output=True, text=True).stdout
+        imports = re.findall(r"DLL Name: (\S+)", dump)
+        foreign = [name for name in imports
+                   if not any(os.path.exists(os.path.join(d, name.lower())) for d in systemDirs)]
+        report.check("%s imports only system DLLs" % os.path.basename(path), bool(imports) and not foreign,
+                     "foreign: " + ", ".join(foreign) if foreign else "")
+        if path == build.plugin:
+            exports = dump.split("[Ordinal/Name Pointer] Table", 1)[-1]
+            report.check("exports VSTPluginMain", re.search(r"\]\s+VSTPluginMain\b", exports) is not None)
+
+
+def run(target):
+    report = Report(target)
+    runner = Runner(target)
+    reference = Build(os.path.join(ROOT, "build"), "linux-x86_64", Runner("linux-x86_64"))
+    build = Build(os.path.join(ROOT, "build-" + target), target, runner)
+    for path in (reference.plugin, reference.host, build.plugin, build.host):
+        if not os.path.exists(path):
+            report.check("build present", False, path + " is missing")
+            return report.close()
+
+    work = os.path.join(WORK, target)
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    runner.prepare()
+    checkLinking(report, target, build, runner)
+
+    inputs = {}
+    for rate in sorted({rate for _, rate, _ in RENDERS}):
+        inputs[rate] = os.path.join(work, "drums-%d.wav" % rate)
+        writeDrumLoop(inputs[rate], rate)
+
+    expected, _ = reference.vsthost("info", reference.plugin)
+    actual, error = build.vsthost("info", build.plugin)
+    if report.check("info matches x86-64", actual is not None and expected is not None
+                    and infoWithoutPath(actual) == infoWithoutPath(expected), error):
+        pass
+    elif actual is not None and expected is not None:
+        for a, e in zip(infoWithoutPath(actual).splitlines(), infoWithoutPath(expected).splitlines()):
+            if a != e:
+                print("    got  %s\n    want %s" % (a, e))
+
+    largest = {"float": 0.0, "double": 0.0}
+    for name, rate, options in RENDERS:
+        for precision, flags, tolerance in (("float", [], FLOAT_TOLERANCE),
+                                            ("double", ["--double"], DOUBLE_TOLERANCE)):
+            want = os.path.join(work, "%s-%s.reference.wav" % (name, precision))
+            got = os.path.join(work, "%s-%s.wav" % (name, precision))
+            _, referenceError = reference.vsthost("render", reference.plugin, inputs[rate], want, *options, *flags)
+            output, error = build.vsthost("render", build.plugin, inputs[rate], got, *options, *flags)
+            if output is None or not os.path.exists(want):
+                report.check("render %s %s" % (name, precision), False, error or referenceError)
+                continue
+            difference = largestDifference(got, want)
+            largest[precision] = max(largest[precision], difference)
+            report.check("render %s %s" % (name, precision), difference <= tolerance,
+                         "largest difference %.3g" % difference)
+
+    for name, options in CHUNKS:
+        want = os.path.join(work, "chunk-%s.reference.bin" % name)
+        got = os.path.join(work, "chunk-%s.bin" % name)
+        reference.vsthost("chunk", reference.plugin, want, *options)
+        output, error = build.vsthost("chunk", build.plugin, got, *options)
+        same = output is not None and os.path.exists(want) and readBytes(got) == readBytes(want)
+        report.check("chunk %s identical" % name, same, error)
+
+    # A state saved by the 64-bit Linux build restores the same sound here.
+    saved = os.path.join(work, "chunk-shaped.reference.bin")
+    want = os.path.join(work, "bassdrum-shaped-double.reference.wav")
+    got = os.path.join(work, "restored-double.wav")
+    output, error = build.vsthost("render", build.plugin, inputs[44100], got, "--chunk", saved, "--double")
+    difference = largestDifference(got, want) if output is not None else math.inf
+    largest["double"] = max(largest["double"], difference)
+    report.check("x86-64 chunk restores the same sound", difference <= DOUBLE_TOLERANCE,
+                 error if output is None else "largest difference %.3g" % difference)
+
+    runner.reset()
+    print("%s: largest difference to x86-64: float %.3g, double %.3g"
+          % (target, largest["float"], largest["double"]))
+    return report.close()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("target", choices=sorted(TARGETS))
+    arguments = parser.parse_args()
+    return 0 if run(arguments.target) else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
