@@ -18,6 +18,7 @@ import shutil
 import struct
 import subprocess
 import sys
+import tempfile
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 WORK = os.path.join(ROOT, "build-cross")
@@ -72,20 +73,29 @@ class Runner:
 
     def run(self, command, timeout=WINE_TIMEOUT):
         full = (["wine"] if self.wine else []) + command
-        try:
-            result = subprocess.run(full, env=self.env, capture_output=True, timeout=timeout)
-        except subprocess.TimeoutExpired:
-            self.reset()
-            return None, "timed out after %d s" % timeout
+        # Files, not pipes: Wine's background processes inherit the handles,
+        # and reading a pipe would wait for them to exit.
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            try:
+                result = subprocess.run(full, env=self.env, stdin=subprocess.DEVNULL, stdout=out, stderr=err,
+                                        timeout=timeout)
+            except subprocess.TimeoutExpired:
+                self.reset()
+                return None, "timed out after %d s" % timeout
+            out.seek(0)
+            err.seek(0)
+            result.stdout, result.stderr = out.read(), err.read()
         return result, result.stderr.decode(errors="replace").strip()
 
     def reset(self):
         if self.wine:
-            subprocess.run(["wineserver", "-k"], env=self.env, capture_output=True, timeout=60)
+            subprocess.run(["wineserver", "-k"], env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL, timeout=60)
 
     def prepare(self):
         if self.wine and not os.path.isdir(os.path.join(self.env["WINEPREFIX"], "drive_c", "windows")):
-            subprocess.run(["wineboot", "-i"], env=self.env, capture_output=True, timeout=300)
+            subprocess.run(["wineboot", "-i"], env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL, timeout=300)
             self.reset()
 
     def systemDirectories(self):
@@ -244,6 +254,12 @@ def run(target):
     for rate in sorted({rate for _, rate, _ in RENDERS}):
         inputs[rate] = os.path.join(work, "drums-%d.wav" % rate)
         writeDrumLoop(inputs[rate], rate)
+
+    # Comparing two silent files would prove nothing.
+    snare = os.path.join(work, "snare-probe.wav")
+    reference.vsthost("render", reference.plugin, inputs[44100], snare, "--program", "1", "--double")
+    peak = max(map(abs, readWavSamples(snare)[1]), default=0.0) if os.path.exists(snare) else 0.0
+    report.check("x86-64 reference renders sound", peak > 0.01, "peak %.3g" % peak)
 
     expected, _ = reference.vsthost("info", reference.plugin)
     actual, error = build.vsthost("info", build.plugin)
