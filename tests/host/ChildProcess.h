@@ -157,7 +157,6 @@ public:
     }
 
     bool isRunning() const { return ! display.empty(); }
-    const std::string& getDisplay() const { return display; }
 
 private:
     static constexpr int maxAttempts = 20;

@@ -26,7 +26,6 @@ public:
 
     // While not playing the plug-in gets silence.
     void setPlaying (bool shouldPlay) { playing = shouldPlay; }
-    bool isPlaying() const { return playing; }
     long long getNumBlocks() const { return numBlocks; }
 
 private:

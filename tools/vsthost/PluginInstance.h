@@ -34,7 +34,6 @@ public:
     PluginInstance& operator= (const PluginInstance&) = delete;
 
     AEffect& getEffect() const { return *effect; }
-    PluginLibrary& getLibrary() const { return *library; }
     VstIntPtr dispatch (VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f);
 
     // Identity
@@ -57,8 +56,6 @@ public:
     void suspend();
     void startProcess();
     void stopProcess();
-    bool isResumed() const { return resumed; }
-    bool isProcessing() const { return processing; }
 
     // Audio thread. The arrays hold getEffect().numInputs and numOutputs
     // channel pointers. Nothing here allocates.
@@ -103,9 +100,6 @@ public:
 
     // Ask the plug-in's process-level question with "offline" while set.
     void setOffline (bool isOffline) { offline = isOffline; }
-
-    // Sample position of the time information, advanced by each block.
-    double getSamplePosition() const { return samplePosition.load(); }
 
     static VstIntPtr VSTCALLBACK hostCallback (AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);
 

@@ -62,7 +62,7 @@ std::shared_ptr<PluginLibrary> PluginLibrary::open (const std::string& path, std
     if (handle == nullptr)
         return nullptr;
 
-    std::shared_ptr<PluginLibrary> library (new PluginLibrary (path, handle));
+    std::shared_ptr<PluginLibrary> library (new PluginLibrary (handle));
 
     for (const char* name : entryPointNames)
         if (void* symbol = library->findSymbol (name))
@@ -75,8 +75,7 @@ std::shared_ptr<PluginLibrary> PluginLibrary::open (const std::string& path, std
     return nullptr;
 }
 
-PluginLibrary::PluginLibrary (std::string libraryPath, void* libraryHandle)
-    : path (std::move (libraryPath)), handle (libraryHandle) {}
+PluginLibrary::PluginLibrary (void* libraryHandle) : handle (libraryHandle) {}
 
 PluginLibrary::~PluginLibrary()
 {

@@ -23,16 +23,14 @@ public:
     PluginLibrary (const PluginLibrary&) = delete;
     PluginLibrary& operator= (const PluginLibrary&) = delete;
 
-    const std::string& getPath() const { return path; }
     VstEntryPoint getEntryPoint() const { return entryPoint; }
 
     // Any exported symbol, for export checks; null when absent.
     void* findSymbol (const char* name) const;
 
 private:
-    PluginLibrary (std::string libraryPath, void* libraryHandle);
+    explicit PluginLibrary (void* libraryHandle);
 
-    std::string path;
     void* handle = nullptr;
     VstEntryPoint entryPoint = nullptr;
 };
