@@ -29,13 +29,13 @@ inline std::unique_ptr<PluginInstance> loadOrFail (const std::string& path)
 
 // A drum-like hit: a decaying 180 Hz sine with a sharp click at its start,
 // repeated every period samples.
-inline std::vector<double> drumHits (int numFrames, double sampleRate, int period)
+inline std::vector<double> drumHits (int numFrames, double sampleRate, int period, double decayPerSecond = 30.0)
 {
     std::vector<double> samples ((size_t) numFrames);
     for (int i = 0; i < numFrames; ++i)
     {
         const double t = (i % period) / sampleRate;
-        samples[(size_t) i] = 0.8 * std::exp (-t * 30.0) * std::sin (2.0 * M_PI * 180.0 * t)
+        samples[(size_t) i] = 0.8 * std::exp (-t * decayPerSecond) * std::sin (2.0 * M_PI * 180.0 * t)
                             + (t < 0.002 ? 0.5 * (1.0 - t / 0.002) : 0.0);
     }
     return samples;
