@@ -26,6 +26,9 @@ struct DoublePair
     DoublePair (double x) : v (_mm_set1_pd (x)) {}
     DoublePair (double lane0, double lane1) : v (_mm_set_pd (lane1, lane0)) {}
 
+    static DoublePair load (const double* p) { return DoublePair (_mm_loadu_pd (p)); }
+    void store (double* p) const { _mm_storeu_pd (p, v); }
+
     double lane0() const { return _mm_cvtsd_f64 (v); }
     double lane1() const { return _mm_cvtsd_f64 (_mm_unpackhi_pd (v, v)); }
 
@@ -39,6 +42,9 @@ struct DoublePair
     DoublePair() = default;
     DoublePair (double x) : a0 (x), a1 (x) {}
     DoublePair (double lane0, double lane1) : a0 (lane0), a1 (lane1) {}
+
+    static DoublePair load (const double* p) { return { p[0], p[1] }; }
+    void store (double* p) const { p[0] = a0; p[1] = a1; }
 
     double lane0() const { return a0; }
     double lane1() const { return a1; }
@@ -62,8 +68,8 @@ inline double maxOf (double a, double b) { return a < b ? b : a; }
 // std::min semantics likewise: a NaN first argument is kept.
 inline double minOf (double a, double b) { return b < a ? b : a; }
 
-// whenPositive (d, a, b) is a when d > 0, otherwise b (also for a NaN d).
-inline double whenPositive (double d, double a, double b) { return d > 0.0 ? a : b; }
+// whenGreater (x, y, a, b) is a when x > y, otherwise b (also for NaN).
+inline double whenGreater (double x, double y, double a, double b) { return x > y ? a : b; }
 
 // whenBelow (x, limit, a, b) is a when x < limit, otherwise b.
 inline double whenBelow (double x, double limit, double a, double b) { return x < limit ? a : b; }
@@ -94,9 +100,9 @@ inline DoublePair selectBits (__m128d mask, DoublePair a, DoublePair b)
     return DoublePair (_mm_or_pd (_mm_and_pd (mask, a.v), _mm_andnot_pd (mask, b.v)));
 }
 
-inline DoublePair whenPositive (DoublePair d, DoublePair a, DoublePair b)
+inline DoublePair whenGreater (DoublePair x, DoublePair y, DoublePair a, DoublePair b)
 {
-    return selectBits (_mm_cmpgt_pd (d.v, _mm_setzero_pd()), a, b);
+    return selectBits (_mm_cmpgt_pd (x.v, y.v), a, b);
 }
 
 inline DoublePair whenBelow (DoublePair x, DoublePair limit, DoublePair a, DoublePair b)
@@ -119,9 +125,9 @@ inline DoublePair absOf (DoublePair x) { return { absOf (x.a0), absOf (x.a1) }; 
 inline DoublePair maxOf (DoublePair a, DoublePair b) { return { maxOf (a.a0, b.a0), maxOf (a.a1, b.a1) }; }
 inline DoublePair minOf (DoublePair a, DoublePair b) { return { minOf (a.a0, b.a0), minOf (a.a1, b.a1) }; }
 
-inline DoublePair whenPositive (DoublePair d, DoublePair a, DoublePair b)
+inline DoublePair whenGreater (DoublePair x, DoublePair y, DoublePair a, DoublePair b)
 {
-    return { whenPositive (d.a0, a.a0, b.a0), whenPositive (d.a1, a.a1, b.a1) };
+    return { whenGreater (x.a0, y.a0, a.a0, b.a0), whenGreater (x.a1, y.a1, a.a1, b.a1) };
 }
 
 inline DoublePair whenBelow (DoublePair x, DoublePair limit, DoublePair a, DoublePair b)

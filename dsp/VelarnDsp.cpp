@@ -2,6 +2,7 @@
 
 #include "BiquadDesign.h"
 #include "DspMath.h"
+#include "TanhBatch.h"
 #include "ToneTable.h"
 #include "VelarnParameterId.h"
 
@@ -111,8 +112,10 @@ struct ChannelLanes<double>
     template <typename Sample>
     static void store (Sample* const* channels, int c, int i, double v) { channels[c][i] = static_cast<Sample> (v); }
 
+    static double get (const double* p) { return *p; }
+    static void put (double* p, double v) { *p = v; }
+
     static double accumulatePeak (double peak, double magnitude) { return maxOf (peak, magnitude); }
-    static double first (double v) { return v; }
 };
 
 template <>
@@ -144,12 +147,14 @@ struct ChannelLanes<DoublePair>
         channels[c + 1][i] = static_cast<Sample> (v.lane1());
     }
 
+    static DoublePair get (const double* p) { return DoublePair::load (p); }
+    static void put (double* p, DoublePair v) { v.store (p); }
+
     static double accumulatePeak (double peak, DoublePair magnitude)
     {
         return maxOf (maxOf (peak, magnitude.lane0()), magnitude.lane1());
     }
 
-    static double first (DoublePair v) { return v.lane0(); }
 };
 
 } // namespace
@@ -340,13 +345,18 @@ void VelarnDsp::process (int numSamples, const double* const* inputs, double* co
     processSamples (numSamples, inputs, outputs);
 }
 
+void VelarnDsp::advanceSmoothing()
+{
+    for (int i = 0; i < smoothedSlotCount; ++i)
+        currentValues[i] = currentValues[i] + (targetValues[i] - currentValues[i]) * smoothingCoefficient;
+}
+
 void VelarnDsp::advanceWithoutChannels (int numSamples)
 {
     double level = meterLevel.load (std::memory_order_relaxed);
     for (int s = 0; s < numSamples; ++s)
     {
-        for (int i = 0; i < numSmoothed; ++i)
-            currentValues[i] = currentValues[i] + (targetValues[i] - currentValues[i]) * smoothingCoefficient;
+        advanceSmoothing();
         level = maxOf (0.0, level * meterDecay);
     }
     meterLevel.store (level, std::memory_order_relaxed);
@@ -366,24 +376,37 @@ void VelarnDsp::processSamples (int numSamples, const Sample* const* inputs, Sam
     }
 
     double level = meterLevel.load (std::memory_order_relaxed);
+    double peaks[chunkLength];
+
     for (int offset = 0; offset < numSamples; offset += chunkLength)
     {
         const int length = std::min (chunkLength, numSamples - offset);
-        double peaks[chunkLength];
         std::fill (peaks, peaks + length, 0.0);
 
-        // Every channel group runs the same smoothing from the same start,
-        // so each leaves currentValues as the one pass of the block would.
-        double start[smoothedSlotCount];
-        std::copy (currentValues, currentValues + smoothedSlotCount, start);
+        // Every channel group runs the smoothing and the tone from the same
+        // start, so each leaves them as the one pass over all channels would.
+        // All channels are reset together and advance by the same rate, so
+        // channel 0 holds the tone state of every channel.
+        double smoothedStart[smoothedSlotCount];
+        std::copy (currentValues, currentValues + smoothedSlotCount, smoothedStart);
+        const double phaseStart = tonePhase[0];
+        const double toneStart = toneState[0];
 
         for (int c = 0; c < n; c += 2)
         {
-            std::copy (start, start + smoothedSlotCount, currentValues);
+            std::copy (smoothedStart, smoothedStart + smoothedSlotCount, currentValues);
+            tonePhase[0] = phaseStart;
+            toneState[0] = toneStart;
             if (c + 1 < n)
                 processChannels<DoublePair> (c, offset, length, inputs, outputs, peaks);
             else
                 processChannels<double> (c, offset, length, inputs, outputs, peaks);
+        }
+
+        for (int c = 1; c < n; ++c)
+        {
+            tonePhase[c] = tonePhase[0];
+            toneState[c] = toneState[0];
         }
 
         for (int s = 0; s < length; ++s)
@@ -393,6 +416,12 @@ void VelarnDsp::processSamples (int numSamples, const Sample* const* inputs, Sam
     meterLevel.store (level, std::memory_order_relaxed);
 }
 
+// One or two channels over one chunk, in three passes: the envelope
+// followers and transient detector (recursive, cheap), then the three tanh
+// of every sample at once (independent of each other, the bulk of the
+// work), then the smoothing, tone, wet sum, biquad and crossfades
+// (recursive again). Each value is computed by exactly the per-sample
+// formulas; only the order in which samples visit them changes.
 template <typename Lanes, typename Sample>
 void VelarnDsp::processChannels (int firstChannel, int offset, int length,
                                  const Sample* const* inputs, Sample* const* outputs, double* peaks)
@@ -400,47 +429,64 @@ void VelarnDsp::processChannels (int firstChannel, int offset, int length,
     using Io = ChannelLanes<Lanes>;
     const int c = firstChannel;
 
-    // Everything the loop touches lives in locals; the smoothed values are
-    // held in every lane so that they combine with the channel lanes directly.
-    Lanes smoothed[smoothedSlotCount];
-    Lanes targets[smoothedSlotCount];
-    for (int i = 0; i < smoothedSlotCount; ++i)
-    {
-        smoothed[i] = Lanes (currentValues[i]);
-        targets[i] = Lanes (targetValues[i]);
-    }
-    const Lanes smoothing (smoothingCoefficient);
-    const Lanes attackA (envelopeAttackA), releaseA (envelopeReleaseA);
-    const Lanes attackB (envelopeAttackB), releaseB (envelopeReleaseB);
-    const Lanes driveA (envelopeDriveA), driveB (envelopeDriveB);
-    const Lanes fastAttack (fastEnvelopeAttack), fastRelease (fastEnvelopeRelease);
-    const Lanes leak (transientLeak), drive (transientDrive);
-    const Lanes zero (0.0);
+    // The tanh arguments, then values, of the chunk: gate A, gate B and the
+    // transient, Io::width doubles per sample each.
+    constexpr int w = Io::width;
+    double gates[3 * chunkLength * w];
+    double* const gateA = gates;
+    double* const gateB = gates + length * w;
+    double* const transientGate = gates + 2 * length * w;
 
-    // All channels are reset together and advance by the same rate, so the
-    // group's first channel holds the phase and tone state of all of them.
-    double phase = tonePhase[c];
-    double previousTone = toneState[c];
-    Lanes envA = Io::gather (envelopeA, c);
-    Lanes envB = Io::gather (envelopeB, c);
-    Lanes fast = Io::gather (fastEnvelope, c);
-    Lanes trans = Io::gather (transient, c);
-    Lanes s1 = Io::gatherWord (filterState, c, 0);
-    Lanes s2 = Io::gatherWord (filterState, c, 1);
+    {
+        const Lanes attackA (envelopeAttackA), releaseA (envelopeReleaseA);
+        const Lanes attackB (envelopeAttackB), releaseB (envelopeReleaseB);
+        const Lanes driveA (envelopeDriveA), driveB (envelopeDriveB);
+        const Lanes fastAttack (fastEnvelopeAttack), fastRelease (fastEnvelopeRelease);
+        const Lanes leak (transientLeak), drive (transientDrive);
+        Lanes envA = Io::gather (envelopeA, c);
+        Lanes envB = Io::gather (envelopeB, c);
+        Lanes fast = Io::gather (fastEnvelope, c);
+        Lanes trans = Io::gather (transient, c);
+
+        // a - e > 0 exactly when a > e (also for infinities and NaN), and
+        // the comparison need not wait for the subtraction.
+        for (int s = 0; s < length; ++s)
+        {
+            const Lanes a = absOf (Io::load (inputs, c, offset + s));
+            envA = envA + (a - envA) * whenGreater (a, envA, attackA, releaseA);
+            envB = envB + (a - envB) * whenGreater (a, envB, attackB, releaseB);
+            const Lanes old = fast;
+            fast = old + (a - old) * whenGreater (a, old, fastAttack, fastRelease);
+            trans = (fast - old + trans) * leak;
+            Io::put (gateA + s * w, envA * driveA);
+            Io::put (gateB + s * w, envB * driveB);
+            Io::put (transientGate + s * w, trans * drive);
+        }
+
+        Io::scatter (envelopeA, c, envA);
+        Io::scatter (envelopeB, c, envB);
+        Io::scatter (fastEnvelope, c, fast);
+        Io::scatter (transient, c, trans);
+    }
+
+    tanhInPlace (gates, 3 * length * w);
 
     constexpr double tableLength = static_cast<double> (toneTableSize);
+    double smoothed[smoothedSlotCount];
+    std::copy (currentValues, currentValues + smoothedSlotCount, smoothed);
+    const double smoothing = smoothingCoefficient;
+    double phase = tonePhase[0];
+    double previousTone = toneState[0];
+    const Lanes zero (0.0);
+    Lanes s1 = Io::gatherWord (filterState, c, 0);
+    Lanes s2 = Io::gatherWord (filterState, c, 1);
 
     for (int s = 0; s < length; ++s)
     {
         for (int i = 0; i < smoothedSlotCount; ++i)
-            smoothed[i] = smoothed[i] + (targets[i] - smoothed[i]) * smoothing;
+            smoothed[i] = smoothed[i] + (targetValues[i] - smoothed[i]) * smoothing;
 
-        const Lanes& power = smoothed[powerSlot];
-        const Lanes& attackGainNow = smoothed[attackGainSlot];
-        const Lanes& sustainGainNow = smoothed[sustainGainSlot];
-        const Lanes& mix = smoothed[mixSlot];
-
-        // Tone: table read with first-order allpass-style interpolation.
+        // Table read with first-order allpass-style interpolation.
         const int index = static_cast<int> (phase);
         const int next = index >= toneTableSize - 1 ? 0 : index + 1;
         const double fraction = phase - index;
@@ -448,50 +494,32 @@ void VelarnDsp::processChannels (int firstChannel, int offset, int length,
         const double tone = toneTable[index] + weight * (toneTable[next] - previousTone);
         previousTone = tone;
 
-        phase = phase + Io::first (smoothed[toneRateSlot]);
+        phase = phase + smoothed[toneRateSlot];
         if (phase >= tableLength)
             phase = phase - tableLength;
         if (! (phase < tableLength))
             phase = wrapTonePhase (phase);
 
         const Lanes x = Io::load (inputs, c, offset + s);
-        const Lanes a = absOf (x);
+        const Lanes t = maxOf (Io::get (transientGate + s * w), zero);
+        const Lanes wet = t * x * Lanes (smoothed[attackGainSlot])
+                          + (Lanes (tone) * Io::get (gateA + s * w) + x * Io::get (gateB + s * w))
+                                * Lanes (smoothed[sustainGainSlot]);
 
-        envA = envA + (a - envA) * whenPositive (a - envA, attackA, releaseA);
-        envB = envB + (a - envB) * whenPositive (a - envB, attackB, releaseB);
-        const Lanes gateA = tanhOf (envA * driveA);
-        const Lanes gateB = tanhOf (envB * driveB);
+        const Lanes y = Lanes (smoothed[b0Slot]) * wet + s1;
+        s1 = Lanes (smoothed[b1Slot]) * wet - Lanes (smoothed[a1Slot]) * y + s2;
+        s2 = Lanes (smoothed[b2Slot]) * wet - Lanes (smoothed[a2Slot]) * y;
 
-        const Lanes old = fast;
-        fast = old + (a - old) * whenPositive (a - old, fastAttack, fastRelease);
-        trans = (fast - old + trans) * leak;
-        const Lanes t = maxOf (tanhOf (trans * drive), zero);
-
-        const Lanes wet = t * x * attackGainNow + (Lanes (tone) * gateA + x * gateB) * sustainGainNow;
-
-        const Lanes y = smoothed[b0Slot] * wet + s1;
-        s1 = smoothed[b1Slot] * wet - smoothed[a1Slot] * y + s2;
-        s2 = smoothed[b2Slot] * wet - smoothed[a2Slot] * y;
-
-        const Lanes mixed = x + mix * (y - x);
-        const Lanes out = x + power * (mixed - x);
+        const Lanes mixed = x + Lanes (smoothed[mixSlot]) * (y - x);
+        const Lanes out = x + Lanes (smoothed[powerSlot]) * (mixed - x);
 
         Io::store (outputs, c, offset + s, out);
         peaks[s] = Io::accumulatePeak (peaks[s], absOf (out));
     }
 
-    for (int i = 0; i < smoothedSlotCount; ++i)
-        currentValues[i] = Io::first (smoothed[i]);
-
-    for (int k = 0; k < Io::width; ++k)
-    {
-        tonePhase[c + k] = phase;
-        toneState[c + k] = previousTone;
-    }
-    Io::scatter (envelopeA, c, envA);
-    Io::scatter (envelopeB, c, envB);
-    Io::scatter (fastEnvelope, c, fast);
-    Io::scatter (transient, c, trans);
+    std::copy (smoothed, smoothed + smoothedSlotCount, currentValues);
+    tonePhase[0] = phase;
+    toneState[0] = previousTone;
     Io::scatterWord (filterState, c, 0, s1);
     Io::scatterWord (filterState, c, 1, s2);
 }

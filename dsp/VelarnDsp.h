@@ -72,6 +72,7 @@ private:
     void processChannels (int firstChannel, int offset, int length,
                           const Sample* const* inputs, Sample* const* outputs, double* peaks);
 
+    void advanceSmoothing();
     void advanceWithoutChannels (int numSamples);
     int activeChannels() const;
     double designSampleRate() const;

@@ -1,11 +1,14 @@
 #include "DspMath.h"
+#include "TanhBatch.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 namespace TVL::test
 {
@@ -90,6 +93,44 @@ TEST (Tanh, PairLanesEqualScalar)
                 EXPECT_EQ (r.lane1(), rb) << b;
             EXPECT_EQ (std::signbit (r.lane0()), std::signbit (ra));
         }
+}
+
+// The batch forms (SSE2, AVX2 where the processor has it, and the dispatch
+// between them) give exactly the scalar bits, for every count, including the
+// tails that do not fill their widest step.
+TEST (Tanh, BatchEqualsScalarForEveryCount)
+{
+    using Batch = void (*) (double*, int);
+    std::vector<Batch> forms { tanhInPlace, tanhInPlaceSse2 };
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    if (__builtin_cpu_supports ("avx2"))
+        forms.push_back (tanhInPlaceAvx2);
+#endif
+
+    std::vector<double> source;
+    for (int i = 0; i < 200; ++i)
+        source.push_back ((i % 2 == 0 ? 1.0 : -1.0) * std::pow (1.23, i - 100));
+    source[17] = std::numeric_limits<double>::quiet_NaN();
+    source[18] = -std::numeric_limits<double>::infinity();
+    source[19] = -0.0;
+    for (const Batch form : forms)
+    {
+        for (int count = 0; count <= 200; ++count)
+        {
+            std::vector<double> values (source.begin(), source.begin() + count);
+            values.push_back (12345.0);   // must stay untouched
+            form (values.data(), count);
+            for (int i = 0; i < count; ++i)
+            {
+                const double expected = tanhOf (source[i]);
+                if (std::isnan (expected))
+                    ASSERT_TRUE (std::isnan (values[i])) << count << " " << i;
+                else
+                    ASSERT_EQ (std::memcmp (&values[i], &expected, sizeof expected), 0) << count << " " << i << " " << source[i];
+            }
+            ASSERT_EQ (values[count], 12345.0);
+        }
+    }
 }
 
 } // namespace
