@@ -54,17 +54,21 @@ int ignoreXError (Display*, XErrorEvent*)
     return 0;
 }
 
-// FNV-1a over the window's pixels.
+// FNV-1a over the window's pixel rows.
 uint64_t pictureHash (Display* display, Window window, int width, int height)
 {
     XImage* image = XGetImage (display, window, 0, 0, (unsigned) width, (unsigned) height, AllPlanes, ZPixmap);
     if (image == nullptr)
         return 0;
 
+    const auto rowBytes = (size_t) (width * image->bits_per_pixel / 8);
     uint64_t hash = 1469598103934665603ull;
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            hash = (hash ^ XGetPixel (image, x, y)) * 1099511628211ull;
+    {
+        const auto* row = reinterpret_cast<const unsigned char*> (image->data) + (size_t) y * (size_t) image->bytes_per_line;
+        for (size_t i = 0; i < rowBytes; ++i)
+            hash = (hash ^ row[i]) * 1099511628211ull;
+    }
 
     XDestroyImage (image);
     return hash;
