@@ -8,12 +8,13 @@
 #include "PluginBinaryData.h"
 #include "WavFile.h"
 
+#include <functional>
 #include <thread>
 
 namespace TVL::EditorTest
 {
 std::vector<uint64_t> viewableTopLevelWindows();
-}
+} // namespace TVL::EditorTest
 
 using namespace TVL;
 using namespace TVL::EditorTest;
@@ -108,6 +109,33 @@ protected:
         std::vector<std::string> lines;
         EXPECT_TRUE (host->readUntil ("pong", lines));
         return lines;
+    }
+
+    // Lines until they hold one that starts with the prefix, or a few seconds pass.
+    std::vector<std::string> collectUntil (const std::string& prefix)
+    {
+        std::vector<std::string> lines;
+        const auto end = std::chrono::steady_clock::now() + 5s;
+
+        while (std::chrono::steady_clock::now() < end)
+        {
+            const auto more = collect();
+            lines.insert (lines.end(), more.begin(), more.end());
+            if (std::any_of (lines.begin(), lines.end(), [&] (const std::string& l) { return l.rfind (prefix, 0) == 0; }))
+                break;
+            pause (50ms);
+        }
+
+        return lines;
+    }
+
+    // Whether the condition holds within a few seconds.
+    static bool eventually (const std::function<bool()>& condition)
+    {
+        for (const auto end = std::chrono::steady_clock::now() + 5s; std::chrono::steady_clock::now() < end; pause (50ms))
+            if (condition())
+                return true;
+        return false;
     }
 
     std::string editorPoint (int x, int y) const
@@ -241,7 +269,7 @@ TEST_F (EditorSession, VerticalDragOnTheAttackKnobRaisesAttack)
     start();
     collect();
     drag (464, 180, 100);
-    const auto lines = collect();
+    const auto lines = collectUntil ("end\t4");
 
     const auto events = eventsFor (lines, attackIndex);
     ASSERT_GE (events.size(), 3u);
@@ -268,8 +296,9 @@ TEST_F (EditorSession, RightClickOnTheFilterKnobTogglesFilterBypassAsOneGesture)
 
     for (const auto* expected : { "1", "0" })
     {
+        pause (500ms); // two presses within JUCE's double-click time would be a double click
         click (354, 154, 3);
-        const auto lines = collect();
+        const auto lines = collectUntil ("changed\t3");
         const std::vector<std::string> gesture { "begin", std::string ("automate ") + expected, "end" };
         EXPECT_EQ (eventsFor (lines, filterBypassIndex), gesture);
         EXPECT_DOUBLE_EQ (lastChange (lines, filterBypassIndex), std::stod (expected));
@@ -282,7 +311,7 @@ TEST_F (EditorSession, ClickOnThePowerSwitchTurnsPowerOff)
     start();
     collect();
     click (239, 74, 1);
-    const auto lines = collect();
+    const auto lines = collectUntil ("changed\t0");
 
     const std::vector<std::string> gesture { "begin", "automate 0", "end" };
     EXPECT_EQ (eventsFor (lines, powerIndex), gesture);
@@ -307,9 +336,8 @@ TEST_F (EditorSession, RightClickOnTheBackgroundOpensTheOptionsMenu)
                                                   << describe (viewableTopLevelWindows());
 
     click (600, 300, 3);
-    const auto after = viewableTopLevelWindows();
     // The menu is a window of its own (and its first submenu opens under the pointer).
-    EXPECT_GT (after.size(), before.size());
+    EXPECT_TRUE (eventually ([&] { return viewableTopLevelWindows().size() > before.size(); }));
 
     run ("xdotool key Escape");
 }
@@ -330,9 +358,9 @@ TEST_F (EditorSession, ClickOnTheAboutAreaBringsTheAboutPanelToTheFront)
 
     EXPECT_FALSE (showsAbout());
     click (150, 345, 1);
-    EXPECT_TRUE (showsAbout());
+    EXPECT_TRUE (eventually (showsAbout));
     click (600, 300, 1);
-    EXPECT_FALSE (showsAbout()) << "a click on the about picture sends it back";
+    EXPECT_TRUE (eventually ([&] { return ! showsAbout(); })) << "a click on the about picture sends it back";
 }
 
 TEST_F (EditorSession, LedFollowsTheSoundAndShowsFrameZeroWithPowerOff)

@@ -1,6 +1,11 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <gtest/gtest.h>
 
+namespace TVL::EditorTest
+{
+void keepXlibLoaded();
+}
+
 namespace
 {
 // JUCE's message and GUI runtime on the test thread, which becomes the message thread.
@@ -17,6 +22,9 @@ private:
 
 int main (int argc, char** argv)
 {
+    // JUCE loads and unloads Xlib itself; linked here, Xlib stays loaded, so
+    // what it keeps allocated stays reachable for the leak checker.
+    TVL::EditorTest::keepXlibLoaded();
     ::testing::InitGoogleTest (&argc, argv);
     ::testing::AddGlobalTestEnvironment (new JuceGui());
     return RUN_ALL_TESTS();

@@ -7,6 +7,11 @@
 namespace TVL::EditorTest
 {
 
+void keepXlibLoaded()
+{
+    XInitThreads();
+}
+
 std::vector<uint64_t> viewableTopLevelWindows()
 {
     std::vector<uint64_t> windows;
