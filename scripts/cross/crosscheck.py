@@ -12,6 +12,7 @@ Prints one line per check and closes with 'TARGET: N passed, N failed'."""
 import argparse
 import array
 import math
+import queue
 import os
 import re
 import shutil
@@ -19,6 +20,8 @@ import struct
 import subprocess
 import sys
 import tempfile
+import threading
+import time
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 WORK = os.path.join(ROOT, "build-cross")
@@ -50,6 +53,9 @@ CHUNKS = [
     ("shaped", ["--program", "3", "--set", "Attack=0.8", "--set", "Sustain=0.6"]),
 ]
 WINE_TIMEOUT = 120
+# Editor pictures are drawn by JUCE's own renderer on every target; allow for
+# little more than a changed pixel here and there.
+PICTURE_TOLERANCE = 0.02
 
 
 class Runner:
@@ -197,6 +203,7 @@ class Build:
         self.plugin = os.path.join(root, "Velarn_artefacts", "Release", "VST", "Velarn" + settings["suffix"])
         self.host = os.path.join(root, "tools", "vsthost", "vsthost" + settings["exe"])
         self.runner = runner
+        self.target = target
 
     def vsthost(self, *arguments):
         result, error = self.runner.run([self.host] + list(arguments))
@@ -232,6 +239,130 @@ def checkLinking(report, target, build, runner):
         if path == build.plugin:
             exports = dump.split("[Ordinal/Name Pointer] Table", 1)[-1]
             report.check("exports VSTPluginMain", re.search(r"\]\s+VSTPluginMain\b", exports) is not None)
+
+
+class VirtualDisplay:
+    """A private Xvfb; -noreset keeps X atoms alive between clients."""
+
+    def __init__(self):
+        read, write = os.pipe()
+        self.process = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
+                                         "-noreset", "-nolisten", "tcp"], pass_fds=(write,),
+                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        os.close(write)
+        with os.fdopen(read) as f:
+            self.name = ":" + f.readline().strip()
+
+    def screenshot(self, path, width, height, x, y):
+        subprocess.run(["import", "-display", self.name, "-window", "root",
+                        "-crop", "%dx%d+%d+%d" % (width, height, x, y), "+repage", path],
+                       capture_output=True, timeout=60)
+        return os.path.exists(path)
+
+    def close(self):
+        self.process.terminate()
+        self.process.wait(timeout=30)
+
+
+class EditSession:
+    """vsthost's edit command, driven through its line protocol."""
+
+    def __init__(self, build, display, options):
+        self.runner = Runner(build.target, display.name)
+        self.lines = queue.Queue()
+        command = (["wine"] if self.runner.wine else []) + [build.host, "edit", build.plugin] + options
+        self.process = subprocess.Popen(command, env=self.runner.env, stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        # A thread, not a wait for end of file: Wine's background processes
+        # keep the pipe open after the host has exited.
+        threading.Thread(target=self.readLines, daemon=True).start()
+
+    def readLines(self):
+        for line in self.process.stdout:
+            self.lines.put(line.rstrip("\n").split("\t"))
+
+    def send(self, command):
+        try:
+            self.process.stdin.write(command + "\n")
+            self.process.stdin.flush()
+            return True
+        except OSError:
+            return False
+
+    def expect(self, first, timeout=60):
+        """The fields of the next line whose first field is FIRST, or None."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            try:
+                fields = self.lines.get(timeout=deadline - time.monotonic())
+            except queue.Empty:
+                break
+            if fields[0] == first:
+                return fields
+            if fields[0] == "error":
+                return None
+        return None
+
+    def finish(self):
+        """Quits the host; True if it said goodbye and exited with 0."""
+        said = self.send("quit") and self.expect("bye") is not None
+        try:
+            code = self.process.wait(timeout=60)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            code = None
+        self.runner.reset()
+        return said and code == 0
+
+
+def editorScreenshot(build, display, path, options=()):
+    """Opens the editor, takes a picture of it once it has settled and closes
+    it again; returns the picture's path or None, and the session."""
+    session = EditSession(build, display, list(options))
+    window = session.expect("window")
+    ready = window is not None and session.expect("ready") is not None
+    if ready and "--loop" in options:
+        # Silence for the picture, so the level LED is dark as in the reference.
+        ready = session.send("audio off") and session.expect("ok") is not None
+    time.sleep(1.5)
+    picture = None
+    if ready and display.screenshot(path, *map(int, window[2:6])):
+        picture = path
+    return picture, session
+
+
+def imageDifference(pathA, pathB):
+    """Normalised RMS difference of two pictures, 0 for identical ones."""
+    result = subprocess.run(["compare", "-metric", "RMSE", pathA, pathB, "null:"], capture_output=True, text=True)
+    match = re.search(r"\(([0-9.eE+-]+)\)", result.stderr)
+    return float(match.group(1)) if match else math.inf
+
+
+def checkEditor(report, target, build, reference, work, loop):
+    """Opens the editor with audio running, takes its picture, reopens it and
+    closes it; the picture must be the one the x86-64 build shows."""
+    display = VirtualDisplay()
+    try:
+        want, session = editorScreenshot(reference, display, os.path.join(work, "editor.reference.png"))
+        session.finish()
+        got, session = editorScreenshot(build, display, os.path.join(work, "editor.png"), ["--loop", loop])
+        report.check("editor opens", got is not None)
+        reopened = (session.send("audio on") and session.send("reopen 3")
+                    and session.expect("ok", timeout=120) is not None)
+        blocks = session.send("blocks") and session.expect("blocks")
+        report.check("editor reopens with audio running", reopened and bool(blocks) and int(blocks[1]) > 0,
+                     "blocks %s" % (blocks[1] if blocks else "?"))
+        report.check("editor closes and the host exits cleanly", session.finish())
+        if got is not None and want is not None:
+            blank = subprocess.run(["convert", want, "-fill", "black", "-colorize", "100%",
+                                    os.path.join(work, "black.png")], capture_output=True)
+            content = imageDifference(want, os.path.join(work, "black.png")) if blank.returncode == 0 else 0.0
+            difference = imageDifference(got, want)
+            report.check("editor shows the device picture", content > 0.05 and difference <= PICTURE_TOLERANCE,
+                         "difference to x86-64 %.3g, reference contrast %.3g" % (difference, content))
+    finally:
+        display.close()
 
 
 def run(target):
@@ -306,6 +437,7 @@ def run(target):
                  error if output is None else "largest difference %.3g" % difference)
 
     runner.reset()
+    checkEditor(report, target, build, reference, work, inputs[44100])
     print("%s: largest difference to x86-64: float %.3g, double %.3g"
           % (target, largest["float"], largest["double"]))
     return report.close()

@@ -17,6 +17,6 @@ VELARN_CROSS_PACKAGES_MINGW=(
 # windows, and an X server with the tools that drive and capture it.
 VELARN_CROSS_PACKAGES_RUN=(
     wine wine64 wine32:i386
-    libgl1-mesa-dri libglx-mesa0 libgl1-mesa-dri:i386 libglx-mesa0:i386
+    libgl1 libgl1-mesa-dri libglx-mesa0 libgl1:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386
     xvfb x11-utils xdotool imagemagick
 )
