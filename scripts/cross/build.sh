@@ -13,10 +13,11 @@ toolchain="$(toolchain_of "$target")"
 build="$VELARN_ROOT/build-$target"
 
 started=$SECONDS
+mkdir -p "$build"
 cmake -S "$VELARN_ROOT" -B "$build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$VELARN_ROOT/cmake/toolchains/$toolchain" \
     -DCMAKE_BUILD_TYPE=Release \
-    -DVELARN_BUILD_TESTS=OFF -DVELARN_BUILD_BENCH=OFF >"$build.configure.log" 2>&1 \
-    || { cat "$build.configure.log"; exit 1; }
+    -DVELARN_BUILD_TESTS=OFF -DVELARN_BUILD_BENCH=OFF >"$build/configure.log" 2>&1 \
+    || { cat "$build/configure.log"; exit 1; }
 cmake --build "$build" -j"$VELARN_JOBS"
 echo "$target: built in $((SECONDS - started)) s: $(plugin_of "$target")"
