@@ -245,7 +245,7 @@ TEST_F (EditorTest, RightClickTogglesThePairedSwitchAsOneGesture)
     EXPECT_TRUE (host.events.contains ("value 3 0"));
     EXPECT_EQ (knob (filter).column, 0);
 
-    for (const auto pair : { std::pair (attack, 5), std::pair (sustain, 7), std::pair (mix, 9) })
+    for (const auto& pair : { std::pair (attack, 5), std::pair (sustain, 7), std::pair (mix, 9) })
     {
         host.events.clear();
         window.click (knob (pair.first), { 50, 50 }, rightButton);
