@@ -2,6 +2,18 @@
 // while an audio thread keeps processing; each test has its own Xvfb.
 #include <thread>
 
+#if defined(__has_feature)
+ #if __has_feature(address_sanitizer)
+  #define VELARN_TEST_UNDER_ASAN 1
+ #endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+ #define VELARN_TEST_UNDER_ASAN 1
+#endif
+#ifdef VELARN_TEST_UNDER_ASAN
+ #include <sanitizer/lsan_interface.h>
+#endif
+
 #include "AudioLoop.h"
 #include "ChildProcess.h"
 #include "EditorHost.h"
@@ -65,6 +77,14 @@ TEST_P (EditorHosting, OpensAndClosesTheEditorRepeatedlyWhileAudioRuns)
     loop.channels = { drumHits (48000, 48000.0, 12000) };
     AudioLoop audio (*instance, loop, 256, false);
     audio.start();
+
+   #ifdef VELARN_TEST_UNDER_ASAN
+    // ZamCompX2's editor leaks a little on every opening; that is not ours
+    // to find. Our own plug-in is checked for leaks.
+    std::unique_ptr<__lsan::ScopedDisabler> ignoreLeaks;
+    if (GetParam() == zamPath)
+        ignoreLeaks = std::make_unique<__lsan::ScopedDisabler>();
+   #endif
 
     EditorHost editor (*instance);
     for (int round = 0; round < 10; ++round)
@@ -159,7 +179,7 @@ TEST_F (EditCommand, EndsCleanlyOnTimeoutAndOnSigterm)
     for (const bool bySignal : { false, true })
     {
         SCOPED_TRACE (bySignal ? "SIGTERM" : "timeout");
-        ChildProcess host ({ vsthostPath, "edit", zamPath, "--seconds", bySignal ? "60" : "0.5" });
+        ChildProcess host ({ vsthostPath, "edit", velarnPath, "--seconds", bySignal ? "60" : "0.5" });
         std::vector<std::string> lines;
         ASSERT_TRUE (host.readUntil ("ready", lines));
         if (bySignal)
