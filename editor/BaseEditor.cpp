@@ -11,7 +11,12 @@ namespace TVL
 namespace
 {
 constexpr int barHeight = 29;
-constexpr int stripFrames = 2;
+
+// Pictures are stored at twice the size they are drawn at.
+constexpr int pictureScale = 2;
+
+// The bottom bar's buttons: up and pressed.
+constexpr int barButtonFrames = 2;
 
 // The options button and the (hidden) program list sit this far above the
 // editor's bottom edge, whatever the bar's height.
@@ -45,8 +50,8 @@ BaseEditor::BaseEditor (BaseProcessor& processor)
 
     const auto picture = juce::ImageCache::getFromMemory (PluginBinaryData::Background_png,
                                                           PluginBinaryData::Background_pngSize);
-    baseWidth = picture.getWidth() / 2;
-    baseHeight = picture.getHeight() / 2 + bottomBarHeight;
+    baseWidth = picture.getWidth() / pictureScale;
+    baseHeight = picture.getHeight() / pictureScale + bottomBarHeight;
     setBounds (0, 0, baseWidth, baseHeight);
 
     addAndMakeVisible (background);
@@ -54,11 +59,11 @@ BaseEditor::BaseEditor (BaseProcessor& processor)
     background.setImage (picture);
 
     addAndMakeVisible (bannerButton);
-    bannerButton.setFilmStrip (commonImage ("banner_png"), stripFrames);
+    bannerButton.setFilmStrip (commonImage ("banner_png"), barButtonFrames);
     bannerButton.onClick = [] { juce::URL (Menu::homePageAddress).launchInDefaultBrowser(); };
 
     addAndMakeVisible (settingsButton);
-    settingsButton.setFilmStrip (commonImage ("settings_png"), stripFrames);
+    settingsButton.setFilmStrip (commonImage ("settings_png"), barButtonFrames);
     settingsButton.onClick = [this] { menu.show(); };
 
     aboutArea.setBounds (initialAboutAreaBounds);
