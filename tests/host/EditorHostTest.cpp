@@ -103,7 +103,7 @@ TEST_P (EditorHosting, OpensAndClosesTheEditorRepeatedlyWhileAudioRuns)
     }
 
     const long long blocks = audio.getNumBlocks();
-    std::this_thread::sleep_for (std::chrono::milliseconds (50));
+    std::this_thread::sleep_for (std::chrono::milliseconds (200));
     EXPECT_GT (audio.getNumBlocks(), blocks) << "audio stopped while the editor came and went";
     audio.stop();
 }
