@@ -328,6 +328,13 @@ void PluginInstance::editorIdle()
 
 std::vector<HostEvent> PluginInstance::takeEvents()
 {
+    {
+        std::lock_guard<std::mutex> lock (eventLock);
+        if (events.empty())
+            return {};
+    }
+
+    // The recording side keeps a buffer with room, allocated out of the lock.
     std::vector<HostEvent> taken;
     taken.reserve (eventCapacity);
     {
