@@ -1,6 +1,7 @@
 #include "TanhBatch.h"
 
 #include "DspMath.h"
+#include "LaneGroup.h"
 
 namespace TVL
 {
@@ -8,72 +9,44 @@ namespace TVL
 namespace
 {
 
-// Independent evaluations interleaved, one pair of doubles each: enough
-// work in flight to hide the long dependency chain of one evaluation.
-constexpr int pairsPerGroup = 4;
-constexpr int groupWidth = pairsPerGroup * 2;
-
-struct PairGroup
+struct PairTraits
 {
-    DoublePair p[pairsPerGroup];
+    using Register = DoublePair;
+    static constexpr int width = 2;
 
-    PairGroup() = default;
-    PairGroup (double x)
-    {
-        for (auto& pair : p)
-            pair = DoublePair (x);
-    }
+    static DoublePair broadcast (double x) { return DoublePair (x); }
+    static DoublePair load (const double* p) { return DoublePair::load (p); }
+    static void store (double* p, DoublePair v) { v.store (p); }
+    static DoublePair add (DoublePair a, DoublePair b) { return a + b; }
+    static DoublePair sub (DoublePair a, DoublePair b) { return a - b; }
+    static DoublePair mul (DoublePair a, DoublePair b) { return a * b; }
+    static DoublePair div (DoublePair a, DoublePair b) { return a / b; }
+    static DoublePair min (DoublePair a, DoublePair b) { return minOf (a, b); }
+    static DoublePair abs (DoublePair x) { return absOf (x); }
+    static DoublePair withSignOf (DoublePair m, DoublePair s) { return TVL::withSignOf (m, s); }
+    static DoublePair pow2FromShifted (DoublePair s) { return TVL::pow2FromShifted (s); }
+    static DoublePair whenBelow (DoublePair x, DoublePair limit, DoublePair a, DoublePair b) { return TVL::whenBelow (x, limit, a, b); }
 };
 
-template <typename Op>
-PairGroup eachPair (const PairGroup& a, const PairGroup& b, Op op)
-{
-    PairGroup r;
-    for (int i = 0; i < pairsPerGroup; ++i)
-        r.p[i] = op (a.p[i], b.p[i]);
-    return r;
-}
-
-PairGroup operator+ (const PairGroup& a, const PairGroup& b) { return eachPair (a, b, [] (DoublePair x, DoublePair y) { return x + y; }); }
-PairGroup operator- (const PairGroup& a, const PairGroup& b) { return eachPair (a, b, [] (DoublePair x, DoublePair y) { return x - y; }); }
-PairGroup operator* (const PairGroup& a, const PairGroup& b) { return eachPair (a, b, [] (DoublePair x, DoublePair y) { return x * y; }); }
-PairGroup operator/ (const PairGroup& a, const PairGroup& b) { return eachPair (a, b, [] (DoublePair x, DoublePair y) { return x / y; }); }
-PairGroup minOf (const PairGroup& a, const PairGroup& b) { return eachPair (a, b, [] (DoublePair x, DoublePair y) { return minOf (x, y); }); }
-PairGroup withSignOf (const PairGroup& m, const PairGroup& s) { return eachPair (m, s, [] (DoublePair x, DoublePair y) { return withSignOf (x, y); }); }
-PairGroup absOf (const PairGroup& x) { return eachPair (x, x, [] (DoublePair v, DoublePair) { return absOf (v); }); }
-PairGroup pow2FromShifted (const PairGroup& x) { return eachPair (x, x, [] (DoublePair v, DoublePair) { return pow2FromShifted (v); }); }
-
-PairGroup whenBelow (const PairGroup& x, const PairGroup& limit, const PairGroup& a, const PairGroup& b)
-{
-    PairGroup r;
-    for (int i = 0; i < pairsPerGroup; ++i)
-        r.p[i] = whenBelow (x.p[i], limit.p[i], a.p[i], b.p[i]);
-    return r;
-}
+using PairGroup = LaneGroup<PairTraits, 4>;
 
 } // namespace
 
 void tanhInPlaceSse2 (double* values, int count)
 {
-    int i = 0;
-    for (; i + groupWidth <= count; i += groupWidth)
-    {
-        PairGroup g;
-        for (int k = 0; k < pairsPerGroup; ++k)
-            g.p[k] = DoublePair::load (values + i + 2 * k);
-        g = tanhOf (g);
-        for (int k = 0; k < pairsPerGroup; ++k)
-            g.p[k].store (values + i + 2 * k);
-    }
-    for (; i < count; ++i)
-        values[i] = tanhOf (values[i]);
+    applyInPlace<PairGroup> (values, count, [] (const PairGroup& g) { return tanhOf (g); });
 }
 
 void tanhInPlace (double* values, int count)
 {
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-    static const bool useAvx2 = __builtin_cpu_supports ("avx2");
-    if (useAvx2)
+    static const int widest = __builtin_cpu_supports ("avx512f") ? 512 : __builtin_cpu_supports ("avx2") ? 256 : 128;
+    if (widest == 512)
+    {
+        tanhInPlaceAvx512 (values, count);
+        return;
+    }
+    if (widest == 256)
     {
         tanhInPlaceAvx2 (values, count);
         return;

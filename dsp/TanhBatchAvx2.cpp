@@ -1,7 +1,7 @@
 // Compiled for AVX2 (without FMA, so every lane rounds exactly as the SSE2
-// and scalar forms do); called only when the processor reports AVX2. Nothing
-// else from our headers is included here, so no inline function of the
-// other builds picks up AVX2 code.
+// and scalar forms do); called only when the processor reports AVX2. None
+// of our headers with inline functions for the other builds is included, so
+// no such function picks up AVX2 code.
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 
 #if defined(__clang__)
@@ -12,8 +12,7 @@
 
 #include <immintrin.h>
 
-#include <algorithm>
-
+#include "LaneGroup.h"
 #include "TanhBatch.h"
 #include "TanhKernel.h"
 
@@ -23,134 +22,45 @@ namespace TVL
 namespace
 {
 
-// Independent evaluations interleaved, four doubles in each AVX register:
-// enough work in flight to hide the long dependency chain of one evaluation
-// (eight registers measured fastest; two or sixteen are a third slower).
-constexpr int registers = 8;
-constexpr int laneCount = registers * 4;
-
-struct Lanes
+// The same operations and NaN rules as the SSE2 forms in DoublePair.h.
+struct Avx2Traits
 {
-    __m256d v[registers];
+    using Register = __m256d;
+    static constexpr int width = 4;
 
-    Lanes (double x)
+    static __m256d broadcast (double x) { return _mm256_set1_pd (x); }
+    static __m256d load (const double* p) { return _mm256_loadu_pd (p); }
+    static void store (double* p, __m256d v) { _mm256_storeu_pd (p, v); }
+    static __m256d add (__m256d a, __m256d b) { return _mm256_add_pd (a, b); }
+    static __m256d sub (__m256d a, __m256d b) { return _mm256_sub_pd (a, b); }
+    static __m256d mul (__m256d a, __m256d b) { return _mm256_mul_pd (a, b); }
+    static __m256d div (__m256d a, __m256d b) { return _mm256_div_pd (a, b); }
+    static __m256d min (__m256d a, __m256d b) { return _mm256_min_pd (b, a); }
+    static __m256d abs (__m256d x) { return _mm256_andnot_pd (_mm256_set1_pd (-0.0), x); }
+    static __m256d withSignOf (__m256d m, __m256d s) { return _mm256_or_pd (m, _mm256_and_pd (s, _mm256_set1_pd (-0.0))); }
+
+    static __m256d pow2FromShifted (__m256d s)
     {
-        for (auto& r : v)
-            r = _mm256_set1_pd (x);
+        const __m256i biased = _mm256_add_epi64 (_mm256_castpd_si256 (s), _mm256_set1_epi64x (1023));
+        return _mm256_castsi256_pd (_mm256_slli_epi64 (biased, 52));
     }
-    Lanes() = default;
+
+    static __m256d whenBelow (__m256d x, __m256d limit, __m256d a, __m256d b)
+    {
+        return _mm256_blendv_pd (b, a, _mm256_cmp_pd (x, limit, _CMP_LT_OQ));
+    }
 };
 
-// Free functions rather than in-class friends: GCC does not give in-class
-// definitions the file's target.
-Lanes operator+ (const Lanes& a, const Lanes& b)
-{
-    Lanes r;
-    for (int i = 0; i < registers; ++i)
-        r.v[i] = _mm256_add_pd (a.v[i], b.v[i]);
-    return r;
-}
+// Eight registers measured fastest here; two or sixteen are a third slower.
+using Avx2Group = LaneGroup<Avx2Traits, 8>;
 
-Lanes operator- (const Lanes& a, const Lanes& b)
-{
-    Lanes r;
-    for (int i = 0; i < registers; ++i)
-        r.v[i] = _mm256_sub_pd (a.v[i], b.v[i]);
-    return r;
-}
-
-Lanes operator* (const Lanes& a, const Lanes& b)
-{
-    Lanes r;
-    for (int i = 0; i < registers; ++i)
-        r.v[i] = _mm256_mul_pd (a.v[i], b.v[i]);
-    return r;
-}
-
-Lanes operator/ (const Lanes& a, const Lanes& b)
-{
-    Lanes r;
-    for (int i = 0; i < registers; ++i)
-        r.v[i] = _mm256_div_pd (a.v[i], b.v[i]);
-    return r;
-}
-
-// The same operations and NaN rules as the SSE2 forms in DoublePair.h.
-Lanes absOf (const Lanes& x)
-{
-    Lanes r;
-    for (int i = 0; i < registers; ++i)
-        r.v[i] = _mm256_andnot_pd (_mm256_set1_pd (-0.0), x.v[i]);
-    return r;
-}
-
-Lanes minOf (const Lanes& a, const Lanes& b)
-{
-    Lanes r;
-    for (int i = 0; i < registers; ++i)
-        r.v[i] = _mm256_min_pd (b.v[i], a.v[i]);
-    return r;
-}
-
-Lanes withSignOf (const Lanes& m, const Lanes& s)
-{
-    Lanes r;
-    for (int i = 0; i < registers; ++i)
-        r.v[i] = _mm256_or_pd (m.v[i], _mm256_and_pd (s.v[i], _mm256_set1_pd (-0.0)));
-    return r;
-}
-
-Lanes whenBelow (const Lanes& x, const Lanes& limit, const Lanes& a, const Lanes& b)
-{
-    Lanes r;
-    for (int i = 0; i < registers; ++i)
-        r.v[i] = _mm256_blendv_pd (b.v[i], a.v[i], _mm256_cmp_pd (x.v[i], limit.v[i], _CMP_LT_OQ));
-    return r;
-}
-
-Lanes pow2FromShifted (const Lanes& s)
-{
-    Lanes r;
-    for (int i = 0; i < registers; ++i)
-    {
-        const __m256i biased = _mm256_add_epi64 (_mm256_castpd_si256 (s.v[i]), _mm256_set1_epi64x (1023));
-        r.v[i] = _mm256_castsi256_pd (_mm256_slli_epi64 (biased, 52));
-    }
-    return r;
-}
-
-Lanes loadLanes (const double* p)
-{
-    Lanes r;
-    for (int i = 0; i < registers; ++i)
-        r.v[i] = _mm256_loadu_pd (p + 4 * i);
-    return r;
-}
-
-void storeLanes (double* p, const Lanes& x)
-{
-    for (int i = 0; i < registers; ++i)
-        _mm256_storeu_pd (p + 4 * i, x.v[i]);
-}
+Avx2Group tanhOfGroup (const Avx2Group& g) { return tanhOf (g); }
 
 } // namespace
 
 void tanhInPlaceAvx2 (double* values, int count)
 {
-    int i = 0;
-    for (; i + laneCount <= count; i += laneCount)
-        storeLanes (values + i, tanhOf (loadLanes (values + i)));
-    if (i < count)
-    {
-        // The tail goes through a full set of registers padded with copies
-        // of its last value.
-        double tail[laneCount];
-        for (int k = 0; k < laneCount; ++k)
-            tail[k] = values[i + std::min (k, count - i - 1)];
-        storeLanes (tail, tanhOf (loadLanes (tail)));
-        for (int k = 0; i + k < count; ++k)
-            values[i + k] = tail[k];
-    }
+    applyInPlace<Avx2Group> (values, count, tanhOfGroup);
 }
 
 } // namespace TVL
@@ -159,6 +69,6 @@ void tanhInPlaceAvx2 (double* values, int count)
 #pragma clang attribute pop
 #endif
 // GCC keeps AVX2 to the end of the file: function templates are instantiated
-// there, and tanhOf<Octet> must be compiled for AVX2 too.
+// there and must be compiled for AVX2 too.
 
 #endif

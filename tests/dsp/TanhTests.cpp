@@ -95,8 +95,8 @@ TEST (Tanh, PairLanesEqualScalar)
         }
 }
 
-// The batch forms (SSE2, AVX2 where the processor has it, and the dispatch
-// between them) give exactly the scalar bits, for every count, including the
+// The batch forms (SSE2, AVX2 and AVX-512F where the processor has them,
+// and the dispatch between them) give exactly the scalar bits, for every count, including the
 // tails that do not fill their widest step.
 TEST (Tanh, BatchEqualsScalarForEveryCount)
 {
@@ -105,6 +105,8 @@ TEST (Tanh, BatchEqualsScalarForEveryCount)
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
     if (__builtin_cpu_supports ("avx2"))
         forms.push_back (tanhInPlaceAvx2);
+    if (__builtin_cpu_supports ("avx512f"))
+        forms.push_back (tanhInPlaceAvx512);
 #endif
 
     std::vector<double> source;

@@ -355,7 +355,6 @@ def build():
             low = middle
         else:
             high = middle
-    sys.stderr.write("ripple amplitude %.5f\n" % high)
     return finish(smooth, ripple, high)
 
 
