@@ -7,6 +7,9 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELARN_SANITIZE=ON -DVELARN_BUILD_BENCH=OFF
 cmake --build build-sanitize -j"$(nproc)"
+# GUI tests start X servers of their own; everything else must not reach
+# whatever server happens to hold the default display.
+export DISPLAY=:9999
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 # The editor sessions of the uninstrumented third-party plug-in leave leaks in

@@ -4,4 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# GUI tests start X servers of their own; everything else must not reach
+# whatever server happens to hold the default display.
+export DISPLAY=:9999
 ctest --test-dir build --output-on-failure -j"$(nproc)" "$@"
