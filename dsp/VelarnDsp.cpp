@@ -52,8 +52,7 @@ constexpr double envelopeDriveGainB = 3.1622776601683795;   // +10 dB
 constexpr double toneReferenceRate = 44100.0;
 constexpr double baseToneRate = 0.0625;
 constexpr float tuneSteps = 97.0f;
-constexpr float highestSemitone = 96.0f;
-constexpr double octavesAtTop = 8.0;
+constexpr float highestSemitone = 96.0f;   // s = 97 plays like 96
 
 // A sample rate that is not a positive number designs as this one, so that
 // every coefficient stays finite.
@@ -248,12 +247,14 @@ void VelarnDsp::setParameter (int index, float value)
             break;
         case VelarnParameterId::Tune:
         {
+            // 2^octaves with octaves = s / 12, read from the ratios of the
+            // 97 reachable semitones; a value that is not a number plays
+            // semitone 0.
             const float semitone = std::round (value * tuneSteps);
-            // A value that is not a number plays semitone 0.
-            const double octaves = semitone > highestSemitone ? octavesAtTop
-                                 : semitone >= 0.0f       ? static_cast<double> (semitone) / 12.0
-                                                          : 0.0;
-            targetValues[toneRateSlot] = (toneReferenceRate / designSampleRate()) * (std::exp2 (octaves) * baseToneRate);
+            const int step = semitone > highestSemitone ? semitoneCount - 1
+                           : semitone >= 0.0f        ? static_cast<int> (semitone)
+                                                     : 0;
+            targetValues[toneRateSlot] = (toneReferenceRate / designSampleRate()) * (semitoneRatios[step] * baseToneRate);
             break;
         }
         case VelarnParameterId::Filter:
