@@ -1,6 +1,7 @@
 #include "VelarnProcessor.h"
 
 #include "VelarnDsp.h"
+#include "PictureCache.h"
 #include "VelarnEditor.h"
 #include "VelarnParameterId.h"
 
@@ -79,6 +80,7 @@ VelarnProcessor::~VelarnProcessor()
 
 juce::AudioProcessorEditor* VelarnProcessor::createEditor()
 {
+    PictureCache::preload();
     return new VelarnEditor (*this);
 }
 
