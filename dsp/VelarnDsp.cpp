@@ -153,7 +153,6 @@ struct ChannelLanes<DoublePair>
     {
         return maxOf (maxOf (peak, magnitude.lane0()), magnitude.lane1());
     }
-
 };
 
 } // namespace

@@ -19,7 +19,6 @@ public:
     explicit VelarnDsp (BaseProcessor* owner);
 
     void prepare (double newSampleRate, int newBlockSize, int newNumInputs, int newNumOutputs) override;
-    void reset() override {}
     void setParameter (int index, float value) override;
     void process (int numSamples, const float* const* inputs, float* const* outputs) override;
     void process (int numSamples, const double* const* inputs, double* const* outputs) override;

@@ -1,11 +1,13 @@
 #include "ChannelBuffers.h"
 #include "PluginInstance.h"
+#include "TanhBatch.h"
 #include "TestSignals.h"
 #include "VelarnDsp.h"
 #include "VelarnParameterId.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -112,6 +114,48 @@ void throughHost (benchmark::State& state, const char* path, bool snare)
     reportPerFrame (state, blockSize);
 }
 
+// One chunk's worth of tanh arguments (three per sample and channel).
+void tanhForm (benchmark::State& state, void (*form) (double*, int))
+{
+    constexpr int count = 3 * 128 * 2;
+    std::vector<double> source (count), values (count);
+    for (int i = 0; i < count; ++i)
+        source[i] = 4.0 * std::sin (0.01 * i);
+    for (auto _ : state)
+    {
+        std::copy (source.begin(), source.end(), values.begin());
+        form (values.data(), count);
+        benchmark::DoNotOptimize (values.data());
+    }
+    state.SetItemsProcessed (state.iterations() * count);
+}
+
+void tanhSse2 (benchmark::State& s) { tanhForm (s, TVL::tanhInPlaceSse2); }
+
+void tanhAvx2 (benchmark::State& s)
+{
+    if (__builtin_cpu_supports ("avx2"))
+        tanhForm (s, TVL::tanhInPlaceAvx2);
+    else
+        s.SkipWithError ("no AVX2");
+}
+
+void tanhAvx512 (benchmark::State& s)
+{
+    if (__builtin_cpu_supports ("avx512f"))
+        tanhForm (s, TVL::tanhInPlaceAvx512);
+    else
+        s.SkipWithError ("no AVX-512F");
+}
+
+void tanhLibrary (benchmark::State& s)
+{
+    tanhForm (s, [] (double* v, int n) {
+        for (int i = 0; i < n; ++i)
+            v[i] = std::tanh (v[i]);
+    });
+}
+
 void velarnFloat (benchmark::State& s) { throughHost<float> (s, VELARN_PLUGIN_PATH, true); }
 void velarnDouble (benchmark::State& s) { throughHost<double> (s, VELARN_PLUGIN_PATH, true); }
 void zamFloat (benchmark::State& s) { throughHost<float> (s, ZAM_COMPRESSOR_PATH, false); }
@@ -121,6 +165,10 @@ BENCHMARK (dspAlone<double>)->Name ("DspAlone/double");
 BENCHMARK (velarnFloat)->Name ("VelarnHost/float");
 BENCHMARK (velarnDouble)->Name ("VelarnHost/double");
 BENCHMARK (zamFloat)->Name ("ZamCompX2Host/float");
+BENCHMARK (tanhSse2)->Name ("Tanh/sse2");
+BENCHMARK (tanhAvx2)->Name ("Tanh/avx2");
+BENCHMARK (tanhAvx512)->Name ("Tanh/avx512");
+BENCHMARK (tanhLibrary)->Name ("Tanh/std");
 
 // Prints the console table and, at the end, each plug-in measurement as a
 // ratio to ZamCompX2's.
