@@ -32,10 +32,11 @@ TARGETS = {
     "windows-i686": {"suffix": ".dll", "exe": ".exe", "objdump": "i686-w64-mingw32-objdump"},
 }
 
-# Both precisions must agree with the 64-bit Linux build; the double path to
-# within rounding noise, the float path to within single precision.
+# Agreement with the 64-bit Linux build: the double path within rounding
+# noise; the float path bit for bit, which also catches x87 arithmetic or a
+# C library function that differs between Linux and Windows.
 DOUBLE_TOLERANCE = 1e-12
-FLOAT_TOLERANCE = 1e-6
+FLOAT_TOLERANCE = 0.0
 
 # name, sample rate, host options
 RENDERS = [
@@ -100,8 +101,11 @@ class Runner:
 
     def prepare(self):
         if self.wine and not os.path.isdir(os.path.join(self.env["WINEPREFIX"], "drive_c", "windows")):
-            subprocess.run(["wineboot", "-i"], env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                           stderr=subprocess.DEVNULL, timeout=300)
+            try:
+                subprocess.run(["wineboot", "-i"], env=self.env, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
+            except subprocess.TimeoutExpired:
+                pass  # the runs that follow fail and say so
             self.reset()
 
     def systemDirectories(self):
