@@ -13,6 +13,12 @@ namespace
 // Smallest change of a raw parameter value that is handed to the DSP.
 constexpr float parameterChangeThreshold = 1.0e-4f;
 
+// A state chunk: the magic (the bytes "VC2!"), the little-endian text length,
+// the XML text and one zero byte.
+constexpr juce::uint32 stateChunkMagic = 0x21324356;
+constexpr int stateChunkHeaderSize = 8;
+constexpr int parserOverrunPadding = 8;
+
 // Sample rates closer than this (relative to the larger one, or absolute near
 // zero) count as the same rate. Infinities and NaN match only themselves.
 bool approximatelyEqual (double a, double b)
@@ -38,6 +44,19 @@ bool startsWithNumber (const juce::String& text)
         ++p;
 
     return juce::CharacterFunctions::isDigit (*p) || *p == '.';
+}
+// JUCE's XML parser never returns from a processing instruction inside an
+// element that text follows. A saved state has one only before its root
+// element (the declaration), so a text with one further on counts as
+// unparsable.
+bool hasProcessingInstructionInsideRoot (const juce::String& text)
+{
+    auto p = text.getCharPointer();
+
+    while (! p.isEmpty() && ! (*p == '<' && p[1] != '?' && p[1] != '!'))
+        ++p;
+
+    return p.indexOf (juce::CharPointer_ASCII ("<?")) >= 0;
 }
 } // namespace
 
@@ -339,10 +358,34 @@ void BaseProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void BaseProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr)
+    if (data == nullptr || sizeInBytes <= stateChunkHeaderSize
+        || juce::ByteOrder::littleEndianInt (data) != stateChunkMagic)
         return;
 
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto textLength = (int32_t) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+
+    if (textLength <= 0)
+        return;
+
+    const auto* text = static_cast<const char*> (data) + stateChunkHeaderSize;
+    const auto textSize = std::min (sizeInBytes - stateChunkHeaderSize, textLength);
+
+    // JUCE's XML parser walks UTF-8 by lead bytes and can run past the end of
+    // a text that is not UTF-8, so such a text counts as unparsable. On valid
+    // text it can still step a byte past the end of a cut entity; zero bytes
+    // after the copy it parses keep that step inside the copy.
+    if (! juce::CharPointer_UTF8::isValidString (text, textSize))
+        return;
+
+    juce::MemoryBlock paddedText (text, (size_t) textSize);
+    paddedText.setSize ((size_t) (textSize + parserOverrunPadding), true);
+    const auto xmlText = juce::String::fromUTF8 (static_cast<const char*> (paddedText.getData()),
+                                                 (int) paddedText.getSize());
+
+    if (hasProcessingInstructionInsideRoot (xmlText))
+        return;
+
+    const auto xml = juce::parseXML (xmlText);
 
     if (xml == nullptr || ! xml->hasTagName (valueTreeState.state.getType().toString()))
         return;

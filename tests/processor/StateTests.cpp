@@ -190,6 +190,7 @@ TEST (SavedState, AcceptedVariants)
         { "no terminator", makeChunk (okText, (juce::uint32) okText.size(), false) },
         { "length beyond the data, document complete", makeChunk (okText, 100000) },
         { "length beyond the data, no terminator", makeChunk (okText, 0x7fffffff, false) },
+        { "non-ASCII text", makeChunk ("<OK>" + body + "<NOTE text=\"Gr\xc3\xbc\xc3\x9f\xe2\x82\xac \xf0\x9f\xa5\x81\"/></OK>") },
         // JUCE's parser does not insist on the final '>' of the end tag.
         { "length one short", makeChunk (okText, (juce::uint32) okText.size() - 1) },
         { "bytes after the counted text", [&] { auto c = makeChunk (okText); c.insert (c.end(), { 'x', '<', 0 }); return c; }() },
@@ -242,6 +243,17 @@ TEST (SavedState, DamagedChunksChangeNothing)
         { "not XML", makeChunk ("just some text") },
         { "two roots", makeChunk ("<OK/><OK/>") },
         { "other root", otherRoot },
+        // Texts that end where JUCE's parser reads on: inside an entity or a
+        // multi-byte sequence (the sanitizer build sees any read past the copy).
+        { "cut entity in a quoted value", makeChunk ("<OK><PARAM id=\"Tune\" value=\"&#x110") },
+        { "cut decimal entity", makeChunk ("<OK><PARAM id=\"Tune\" value=\"&#12") },
+        { "cut entity in content", makeChunk ("<OK>&#x4") },
+        { "cut UTF-8 sequence in a quoted value", makeChunk ("<OK><PARAM id=\"Tune\" value=\"1\xff") },
+        { "cut UTF-8 sequence in content", makeChunk ("<OK>\xf0\x9f") },
+        { "lead bytes in the declaration", makeChunk ("<?xml version=\"\xff\xff\xff\xff" "1.0\"?><OK/>") },
+        { "processing instruction before text in the root", makeChunk ("<OK> <?x?>a</OK>") },
+        { "processing instruction in a child", makeChunk (declaration + R"( <OK><PARAM id="Tune" value="0.1"><?pi?>text</PARAM></OK>)") },
+        { "stray continuation byte", makeChunk ("<OK><PARAM id=\"Tune\" value=\"\x80\"/></OK>") },
         { "other root, well formed", makeChunk (declaration + R"( <STATE><PARAM id="Tune" value="0.1"/></STATE>)") },
     };
 
