@@ -38,22 +38,32 @@ void tanhInPlaceSse2 (double* values, int count)
     applyInPlace<PairGroup> (values, count, [] (const PairGroup& g) { return tanhOf (g); });
 }
 
-void tanhInPlace (double* values, int count)
+namespace
+{
+
+using TanhForm = void (*) (double*, int);
+
+TanhForm widestForm()
 {
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-    static const int widest = __builtin_cpu_supports ("avx512f") ? 512 : __builtin_cpu_supports ("avx2") ? 256 : 128;
-    if (widest == 512)
-    {
-        tanhInPlaceAvx512 (values, count);
-        return;
-    }
-    if (widest == 256)
-    {
-        tanhInPlaceAvx2 (values, count);
-        return;
-    }
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports ("avx512f"))
+        return tanhInPlaceAvx512;
+    if (__builtin_cpu_supports ("avx2"))
+        return tanhInPlaceAvx2;
 #endif
-    tanhInPlaceSse2 (values, count);
+    return tanhInPlaceSse2;
+}
+
+// Chosen while the library loads, so that the audio thread never meets a
+// guarded first-time initialisation.
+const TanhForm chosenForm = widestForm();
+
+} // namespace
+
+void tanhInPlace (double* values, int count)
+{
+    chosenForm (values, count);
 }
 
 } // namespace TVL
