@@ -106,10 +106,10 @@ struct ChannelLanes<double>
     static void scatterWord (double (*state)[2], int c, int word, double v) { state[c][word] = v; }
 
     template <typename Sample>
-    static double load (const Sample* const* channels, int c, int i) { return static_cast<double> (channels[c][i]); }
+    static double load (const Sample* const* channels, int i) { return static_cast<double> (channels[0][i]); }
 
     template <typename Sample>
-    static void store (Sample* const* channels, int c, int i, double v) { channels[c][i] = static_cast<Sample> (v); }
+    static void store (Sample* const* channels, int i, double v) { channels[0][i] = static_cast<Sample> (v); }
 
     static double get (const double* p) { return *p; }
     static void put (double* p, double v) { *p = v; }
@@ -134,16 +134,16 @@ struct ChannelLanes<DoublePair>
     }
 
     template <typename Sample>
-    static DoublePair load (const Sample* const* channels, int c, int i)
+    static DoublePair load (const Sample* const* channels, int i)
     {
-        return { static_cast<double> (channels[c][i]), static_cast<double> (channels[c + 1][i]) };
+        return { static_cast<double> (channels[0][i]), static_cast<double> (channels[1][i]) };
     }
 
     template <typename Sample>
-    static void store (Sample* const* channels, int c, int i, DoublePair v)
+    static void store (Sample* const* channels, int i, DoublePair v)
     {
-        channels[c][i] = static_cast<Sample> (v.lane0());
-        channels[c + 1][i] = static_cast<Sample> (v.lane1());
+        channels[0][i] = static_cast<Sample> (v.lane0());
+        channels[1][i] = static_cast<Sample> (v.lane1());
     }
 
     static DoublePair get (const double* p) { return DoublePair::load (p); }
@@ -428,10 +428,20 @@ void VelarnDsp::processChannels (int firstChannel, int offset, int length,
 {
     using Io = ChannelLanes<Lanes>;
     const int c = firstChannel;
+    constexpr int w = Io::width;
+
+    // The group's channel pointers at the chunk's start, in locals so that
+    // no store through them makes the compiler reload them.
+    const Sample* in[w];
+    Sample* out[w];
+    for (int k = 0; k < w; ++k)
+    {
+        in[k] = inputs[c + k] + offset;
+        out[k] = outputs[c + k] + offset;
+    }
 
     // The tanh arguments, then values, of the chunk: gate A, gate B and the
     // transient, Io::width doubles per sample each.
-    constexpr int w = Io::width;
     double gates[3 * chunkLength * w];
     double* const gateA = gates;
     double* const gateB = gates + length * w;
@@ -452,7 +462,7 @@ void VelarnDsp::processChannels (int firstChannel, int offset, int length,
         // the comparison need not wait for the subtraction.
         for (int s = 0; s < length; ++s)
         {
-            const Lanes a = absOf (Io::load (inputs, c, offset + s));
+            const Lanes a = absOf (Io::load (in, s));
             envA = envA + (a - envA) * whenGreater (a, envA, attackA, releaseA);
             envB = envB + (a - envB) * whenGreater (a, envB, attackB, releaseB);
             const Lanes old = fast;
@@ -472,8 +482,9 @@ void VelarnDsp::processChannels (int firstChannel, int offset, int length,
     tanhInPlace (gates, 3 * length * w);
 
     constexpr double tableLength = static_cast<double> (toneTableSize);
-    double smoothed[smoothedSlotCount];
+    double smoothed[smoothedSlotCount], targets[smoothedSlotCount];
     std::copy (currentValues, currentValues + smoothedSlotCount, smoothed);
+    std::copy (targetValues, targetValues + smoothedSlotCount, targets);
     const double smoothing = smoothingCoefficient;
     double phase = tonePhase[0];
     double previousTone = toneState[0];
@@ -484,7 +495,7 @@ void VelarnDsp::processChannels (int firstChannel, int offset, int length,
     for (int s = 0; s < length; ++s)
     {
         for (int i = 0; i < smoothedSlotCount; ++i)
-            smoothed[i] = smoothed[i] + (targetValues[i] - smoothed[i]) * smoothing;
+            smoothed[i] = smoothed[i] + (targets[i] - smoothed[i]) * smoothing;
 
         // Table read with first-order allpass-style interpolation.
         const int index = static_cast<int> (phase);
@@ -500,7 +511,7 @@ void VelarnDsp::processChannels (int firstChannel, int offset, int length,
         if (! (phase < tableLength))
             phase = wrapTonePhase (phase);
 
-        const Lanes x = Io::load (inputs, c, offset + s);
+        const Lanes x = Io::load (in, s);
         const Lanes t = maxOf (Io::get (transientGate + s * w), zero);
         const Lanes wet = t * x * Lanes (smoothed[attackGainSlot])
                           + (Lanes (tone) * Io::get (gateA + s * w) + x * Io::get (gateB + s * w))
@@ -511,10 +522,10 @@ void VelarnDsp::processChannels (int firstChannel, int offset, int length,
         s2 = Lanes (smoothed[b2Slot]) * wet - Lanes (smoothed[a2Slot]) * y;
 
         const Lanes mixed = x + Lanes (smoothed[mixSlot]) * (y - x);
-        const Lanes out = x + Lanes (smoothed[powerSlot]) * (mixed - x);
+        const Lanes result = x + Lanes (smoothed[powerSlot]) * (mixed - x);
 
-        Io::store (outputs, c, offset + s, out);
-        peaks[s] = Io::accumulatePeak (peaks[s], absOf (out));
+        Io::store (out, s, result);
+        peaks[s] = Io::accumulatePeak (peaks[s], absOf (result));
     }
 
     std::copy (smoothed, smoothed + smoothedSlotCount, currentValues);
