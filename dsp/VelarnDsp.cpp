@@ -30,6 +30,7 @@ enum SmoothedSlot
     a2Slot,
     smoothedSlotCount
 };
+static_assert (smoothedSlotCount == VelarnDsp::smoothedCount);
 
 constexpr double smoothingTime = 0.05;
 constexpr double meterDecayTime = 0.2;

@@ -28,6 +28,7 @@ public:
     void updateFilter (float newFilterValue, float bypassValue);
 
     static constexpr int maxChannels = 8;
+    static constexpr int smoothedCount = 10;   // power, tone rate, attack, sustain, mix, five biquad coefficients
 
     float filterValue = 3.0f;
     float filterBypassValue = 0.0f;
@@ -38,10 +39,10 @@ public:
     float mixValue = 0.0f;
     float dryMuteValue = 0.0f;
 
-    int64_t numSmoothed = 10;
+    int64_t numSmoothed = smoothedCount;
     double smoothingCoefficient = 0.0;
-    double currentValues[10] = {};
-    double targetValues[10] = {};
+    double currentValues[smoothedCount] = {};
+    double targetValues[smoothedCount] = {};
     double tonePhase[maxChannels] = {};
     std::atomic<bool> powerOn { true };
     double meterDecay = 0.0;
