@@ -1,0 +1,280 @@
+// The options menu of the built plug-in in a real X window of our host
+// (vsthost edit), chosen with xdotool as a user would. Runs under a private
+// Xvfb and HOME (tests/editor/with-xvfb.sh).
+
+#include "ChildProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+namespace
+{
+using namespace std::chrono_literals;
+
+struct TopLevelWindow
+{
+    unsigned long id;
+    std::string name;
+    int x, y, width, height;
+};
+
+// The window's WM_NAME text, whatever its encoding (JUCE's is UTF-8).
+std::string windowName (Display* display, Window window)
+{
+    XTextProperty property {};
+    std::string name;
+
+    if (XGetWMName (display, window, &property) != 0 && property.value != nullptr)
+    {
+        name.assign (reinterpret_cast<const char*> (property.value), property.nitems);
+        XFree (property.value);
+    }
+
+    return name;
+}
+
+std::vector<TopLevelWindow> viewableTopLevelWindows()
+{
+    std::vector<TopLevelWindow> windows;
+    Display* display = XOpenDisplay (nullptr);
+
+    if (display == nullptr)
+        return windows;
+
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+
+    if (XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count) != 0)
+    {
+        for (unsigned int i = 0; i < count; ++i)
+        {
+            XWindowAttributes attributes;
+
+            if (XGetWindowAttributes (display, children[i], &attributes) == 0 || attributes.map_state != IsViewable)
+                continue;
+
+            windows.push_back ({ children[i], windowName (display, children[i]), attributes.x, attributes.y,
+                                 attributes.width, attributes.height });
+        }
+    }
+
+    if (children != nullptr)
+        XFree (children);
+
+    XCloseDisplay (display);
+    return windows;
+}
+
+std::vector<TopLevelWindow> windowsNamed (const std::string& name)
+{
+    std::vector<TopLevelWindow> found;
+
+    for (auto& window : viewableTopLevelWindows())
+        if (window.name == name)
+            found.push_back (window);
+
+    return found;
+}
+
+bool waitFor (const std::function<bool()>& condition, std::chrono::milliseconds timeout = 5s)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+
+    while (! condition())
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+
+        std::this_thread::sleep_for (20ms);
+    }
+
+    return true;
+}
+
+void run (const std::string& command)
+{
+    ASSERT_EQ (std::system (command.c_str()), 0) << command;
+}
+
+void moveTo (int x, int y)
+{
+    run ("xdotool mousemove " + std::to_string (x) + " " + std::to_string (y));
+    std::this_thread::sleep_for (150ms);
+}
+
+void press (int button)
+{
+    const auto b = std::to_string (button);
+    run ("xdotool mousedown " + b);
+    std::this_thread::sleep_for (50ms);
+    run ("xdotool mouseup " + b);
+    std::this_thread::sleep_for (200ms);
+}
+
+std::string readFile (const std::string& path)
+{
+    std::ifstream in (path, std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+std::vector<std::string> splitTabs (const std::string& line)
+{
+    std::vector<std::string> fields;
+    size_t start = 0;
+
+    for (size_t tab; (tab = line.find ('\t', start)) != std::string::npos; start = tab + 1)
+        fields.push_back (line.substr (start, tab - start));
+
+    fields.push_back (line.substr (start));
+    return fields;
+}
+
+// Rows of the pop-up menu in JUCE's default look, in unscaled pixels from the
+// window's top: a 2 pixel border, 22 pixel items and 10 pixel separators.
+constexpr int menuBorder = 2;
+constexpr int itemHeight = 22;
+constexpr int separatorHeight = 10;
+constexpr int unscaledMenuHeight = 2 * menuBorder + 8 * itemHeight + 2 * separatorHeight;
+
+int itemCentre (int index, int separatorsBefore)
+{
+    return menuBorder + index * itemHeight + separatorsBefore * separatorHeight + itemHeight / 2;
+}
+
+// One `vsthost edit` session of the built plug-in.
+class Session
+{
+public:
+    Session()
+        : host ({ VELARN_VSTHOST_PATH, "edit", VELARN_PLUGIN_PATH, "--seconds", "120" })
+    {
+        for (std::string line; host.readLine (line);)
+        {
+            const auto fields = splitTabs (line);
+
+            if (fields[0] == "window" && fields.size() == 6)
+            {
+                width = std::stoi (fields[2]);
+                height = std::stoi (fields[3]);
+            }
+
+            if (fields[0] == "ready")
+                break;
+        }
+
+        std::this_thread::sleep_for (300ms);
+    }
+
+    ~Session()
+    {
+        host.send ("quit");
+        EXPECT_EQ (host.waitForExit(), 0);
+    }
+
+    // Right-clicks a part of the picture that no control covers and returns
+    // the main menu window (the tallest; the first submenu opens under the
+    // pointer) and its scale.
+    bool openMenu (TopLevelWindow& menu, double& scale)
+    {
+        const auto editorScale = width / 800.0;
+        moveTo ((int) std::lround (600 * editorScale), (int) std::lround (300 * editorScale));
+        press (3);
+
+        const auto found = waitFor ([&]
+        {
+            for (auto& window : windowsNamed ("menu"))
+                if (window.height > menu.height)
+                    menu = window;
+
+            return menu.height > 0;
+        });
+
+        scale = menu.height / (double) unscaledMenuHeight;
+
+        return found;
+    }
+
+    TVL::HostTest::ChildProcess host;
+    int width = 0, height = 0;
+};
+
+std::string settingsText (const char* guiSize)
+{
+    return std::string ("{\r\n  \"knob_mode\": \"linear\",\r\n  \"knob_sensitivity\": \"normal\",\r\n  \"gui_size\": \"")
+         + guiSize + "\"\r\n}";
+}
+
+} // namespace
+
+TEST (MenuInWindow, GuiSizeGrowsTheWindowAndPersistsThenInfoBoxOpens)
+{
+    const std::string settingsPath = std::string (getenv ("HOME")) + "/.config/Trevallo/settings.json";
+
+    {
+        Session first;
+        ASSERT_EQ (first.width, 800);
+        ASSERT_EQ (first.height, 429);
+
+        TopLevelWindow menu {};
+        double scale = 0;
+        ASSERT_TRUE (first.openMenu (menu, scale));
+        EXPECT_DOUBLE_EQ (scale, 1.0);
+
+        // Hover "GUI Size", go across into its submenu, click "XL (150%)".
+        const auto guiSizeY = menu.y + itemCentre (2, 0);
+        moveTo (menu.x + 40, guiSizeY);
+        TopLevelWindow sizes {};
+        ASSERT_TRUE (waitFor ([&]
+        {
+            for (auto& window : windowsNamed ("menu"))
+                if (window.x >= menu.x + menu.width - 4 && window.y > menu.y)
+                    sizes = window;
+
+            return sizes.height > 0;
+        }));
+
+        moveTo (sizes.x + 30, guiSizeY);
+        moveTo (sizes.x + 30, sizes.y + itemCentre (4, 0));
+        press (1);
+
+        std::vector<std::string> lines;
+        ASSERT_TRUE (first.host.readUntil ("size\t", lines));
+        EXPECT_EQ (lines.back(), "size\t1200\t644");
+
+        EXPECT_TRUE (waitFor ([]
+        {
+            const auto hosts = windowsNamed ("vsthost editor");
+            return hosts.size() == 1 && hosts[0].width == 1200 && hosts[0].height == 644;
+        })) << "the host window follows the editor to 150 %";
+
+        EXPECT_EQ (readFile (settingsPath), settingsText ("xl"));
+        EXPECT_EQ (settingsText ("xl").size(), 83u);
+    }
+
+    Session second;
+    EXPECT_EQ (second.width, 1200) << "a later editor starts at the saved scale";
+    EXPECT_EQ (second.height, 644);
+
+    TopLevelWindow menu {};
+    double scale = 0;
+    ASSERT_TRUE (second.openMenu (menu, scale));
+    EXPECT_DOUBLE_EQ (scale, 1.5) << "the menu follows the global scale";
+
+    // "Plugin/DAW Info...": after three items, a separator, three items and a separator.
+    moveTo (menu.x + (int) (40 * scale), menu.y + (int) std::lround (itemCentre (6, 2) * scale));
+    press (1);
+    EXPECT_TRUE (waitFor ([] { return windowsNamed ("Velarn").size() == 1; })) << "the information box opens";
+}
