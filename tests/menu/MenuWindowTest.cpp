@@ -276,5 +276,11 @@ TEST (MenuInWindow, GuiSizeGrowsTheWindowAndPersistsThenInfoBoxOpens)
     // "Plugin/DAW Info...": after three items, a separator, three items and a separator.
     moveTo (menu.x + (int) (40 * scale), menu.y + (int) std::lround (itemCentre (6, 2) * scale));
     press (1);
-    EXPECT_TRUE (waitFor ([] { return windowsNamed ("Velarn").size() == 1; })) << "the information box opens";
+    ASSERT_TRUE (waitFor ([] { return windowsNamed ("Velarn").size() == 1; })) << "the information box opens";
+
+    // Its one button sits centred near the bottom.
+    const auto box = windowsNamed ("Velarn").front();
+    moveTo (box.x + box.width / 2, box.y + box.height - (int) std::lround (47 * scale));
+    press (1);
+    EXPECT_TRUE (waitFor ([] { return windowsNamed ("Velarn").empty(); })) << "OK closes the box";
 }
