@@ -45,6 +45,10 @@ RENDERS = [
     ("toms-48k", 48000, ["--program", "2"]),
     ("bassdrum-shaped", 44100, ["--program", "3", "--set", "Attack=0.8", "--set", "Sustain=0.6"]),
     ("tuned-odd-blocks", 44100, ["--program", "1", "--set", "Tune=0.7", "--set", "Mix=1", "--block", "37"]),
+    # Filter and envelope coefficients come from the C library's maths,
+    # which differs between Linux and Windows: try other rates too.
+    ("snare-32k", 32000, ["--program", "1", "--set", "Tune=0.3"]),
+    ("bassdrum-96k", 96000, ["--program", "3", "--set", "Attack=0.4", "--set", "Sustain=0.9"]),
 ]
 CHUNKS = [
     ("program-0", ["--program", "0"]),
