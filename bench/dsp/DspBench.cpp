@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -208,6 +209,11 @@ private:
 
 int main (int argc, char** argv)
 {
+#ifndef _WIN32
+    // The plug-ins need no display; one that does not exist keeps JUCE off
+    // any X server that comes and goes while the benchmark runs.
+    setenv ("DISPLAY", ":9999", 1);
+#endif
     benchmark::Initialize (&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks (&reporter);
