@@ -38,10 +38,13 @@ install_packages() {
 
 # apt-get source needs deb-src entries for the same archive as the binaries.
 enable_sources() {
-    local list=/etc/apt/sources.list.d/velarn-cross-src.sources
-    [ -f "$list" ] && return
-    sed -n '/^Types:/,/^$/p' /etc/apt/sources.list.d/debian.sources \
-        | sed 's/^Types:.*/Types: deb-src/' >"$list"
+    local list=/etc/apt/sources.list.d/velarn-cross-src
+    [ -f "$list.sources" ] || [ -f "$list.list" ] && return
+    if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+        sed 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources >"$list.sources"
+    else
+        sed -n 's/^deb \(.*\)/deb-src \1/p' /etc/apt/sources.list >"$list.list"
+    fi
     apt_get update
 }
 
