@@ -182,6 +182,9 @@ void addCommands (juce::PopupMenu& menu, const Command (&commands)[size])
 
 Menu::Menu (BaseEditor& editorToUse)
     : editor (editorToUse),
+      knobMode (defaultKnobMode),
+      knobSensitivity (defaultKnobSensitivity),
+      guiSize (defaultGuiSize),
       settings (std::make_unique<juce::DynamicObject>()),
       settingsPath (juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getFullPathName()
                     + "/" + makerFolder + "/" + settingsFileName)

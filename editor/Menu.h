@@ -57,9 +57,9 @@ private:
     void showInfo();
 
     BaseEditor& editor;
-    int knobMode = 1;
-    int knobSensitivity = 3;
-    int guiSize = 8;
+    int knobMode;
+    int knobSensitivity;
+    int guiSize;
     std::unique_ptr<juce::DynamicObject> settings;
     juce::String settingsPath;
     std::unique_ptr<juce::FileChooser> chooser;
