@@ -69,6 +69,32 @@ void dspAlone (benchmark::State& state)
     reportPerFrame (state, blockSize);
 }
 
+// Long silence after a hit: the followers and the filter state decay into
+// subnormal numbers (and stay there, at their rounding fixed points), which
+// neither the DSP nor the host flushes.
+void dspAfterSilence (benchmark::State& state)
+{
+    TVL::VelarnDsp dsp (nullptr);
+    dsp.prepare (sampleRate, blockSize, 2, 2);
+    for (int i = 0; i < 10; ++i)
+        dsp.setParameter (i, snareValues[i]);
+    TVL::ChannelBuffers<double> work (2, blockSize);
+    work.getChannel (0)[0] = work.getChannel (1)[0] = 0.9;
+    const int silentBlocks = static_cast<int> (20.0 * sampleRate) / blockSize;
+    for (int b = 0; b < silentBlocks; ++b)
+    {
+        dsp.process (blockSize, work.get(), work.get());
+        work.clear();
+    }
+    for (auto _ : state)
+    {
+        work.clear();
+        dsp.process (blockSize, work.get(), work.get());
+        benchmark::DoNotOptimize (work.getChannel (0)[blockSize - 1]);
+    }
+    reportPerFrame (state, blockSize);
+}
+
 template <typename Sample>
 void throughHost (benchmark::State& state, const char* path, bool snare)
 {
@@ -163,6 +189,7 @@ void zamFloat (benchmark::State& s) { throughHost<float> (s, ZAM_COMPRESSOR_PATH
 
 BENCHMARK (dspAlone<float>)->Name ("DspAlone/float");
 BENCHMARK (dspAlone<double>)->Name ("DspAlone/double");
+BENCHMARK (dspAfterSilence)->Name ("DspAlone/double/after20sSilence");
 BENCHMARK (velarnFloat)->Name ("VelarnHost/float");
 BENCHMARK (velarnDouble)->Name ("VelarnHost/double");
 BENCHMARK (zamFloat)->Name ("ZamCompX2Host/float");
@@ -192,7 +219,7 @@ public:
         ConsoleReporter::Finalize();
         std::printf ("\nns per stereo frame at 48 kHz, \"Snare\" values:\n");
         for (const auto& [name, nanoseconds] : perFrame)
-            std::printf ("  %-22s %7.2f ns\n", name.c_str(), nanoseconds);
+            std::printf ("  %-32s %7.2f ns\n", name.c_str(), nanoseconds);
         const auto zam = perFrame.find ("ZamCompX2Host/float");
         if (zam == perFrame.end())
             return;
