@@ -112,15 +112,18 @@ TEST (ToneTable, SmallRippleAndASmoothSeam)
     EXPECT_LT (std::abs (toneTable[0] - toneTable[toneTableSize - 1]), 0.04 * (toneTable[103] - toneTable[1140]));
 }
 
-// The stored pitch ratios are the correctly rounded 2^(s / 12). glibc's pow
-// rounds all 97 correctly; its exp2 misses by one ulp at s = 11, which is
-// why the DSP reads them from a table.
+// The stored pitch ratios are the correctly rounded 2^(s / 12): nearer to
+// the extended-precision value than either neighbouring double. glibc's exp2
+// misses by one ulp at s = 11, which is why the DSP reads them from a table.
 TEST (ToneTable, SemitoneRatiosAreCorrectlyRoundedPowersOfTwo)
 {
     for (int s = 0; s < semitoneCount; ++s)
     {
-        EXPECT_EQ (semitoneRatios[s], std::pow (2.0, s / 12.0)) << s;
-        EXPECT_LE (std::abs (semitoneRatios[s] - std::exp2 (s / 12.0)), 4.5e-16 * semitoneRatios[s]) << s;
+        const long double exact = exp2l (static_cast<long double> (s / 12.0));
+        const double r = semitoneRatios[s];
+        const auto distance = [exact] (double v) { return std::fabs (static_cast<long double> (v) - exact); };
+        EXPECT_LE (distance (r), distance (std::nextafter (r, 0.0))) << s;
+        EXPECT_LE (distance (r), distance (std::nextafter (r, 1e300))) << s;
     }
     EXPECT_EQ (semitoneRatios[0], 1.0);
     EXPECT_EQ (semitoneRatios[48], 16.0);

@@ -163,12 +163,12 @@ TEST (VelarnDsp, TuneRoundsToSemitones)
     const Case cases[] = {
         { 44100.0, 0.0f, 0.0625 },
         { 48000.0, 0.0f, 44100.0 / 48000.0 * 0.0625 },
-        { 44100.0, 0.5f, std::pow (2.0, 49.0 / 12.0) * 0.0625 },   // 48.5 rounds away from zero
+        { 44100.0, 0.5f, semitoneRatios[49] * 0.0625 },   // 48.5 rounds away from zero
         { 44100.0, 48.0f / 97.0f, 1.0 },
         { 44100.0, 1.0f, 16.0 },                               // 97 plays as 96
         { 44100.0, 96.4f / 97.0f, 16.0 },
-        { 44100.0, 95.4f / 97.0f, std::pow (2.0, 95.0 / 12.0) * 0.0625 },
-        { 44100.0, 11.0f / 97.0f, std::pow (2.0, 11.0 / 12.0) * 0.0625 },
+        { 44100.0, 95.4f / 97.0f, semitoneRatios[95] * 0.0625 },
+        { 44100.0, 11.0f / 97.0f, semitoneRatios[11] * 0.0625 },
         { 44100.0, -0.5f, 0.0625 },
         { 44100.0, 3.0f, 16.0 },
         { 44100.0, std::numeric_limits<float>::quiet_NaN(), 0.0625 },
