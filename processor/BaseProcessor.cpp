@@ -3,6 +3,7 @@
 #include "BaseDsp.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace TVL
@@ -45,6 +46,7 @@ bool startsWithNumber (const juce::String& text)
 
     return juce::CharacterFunctions::isDigit (*p) || *p == '.';
 }
+
 // JUCE's XML parser never returns from a processing instruction inside an
 // element that text follows. A saved state has one only before its root
 // element (the declaration), so a text with one further on counts as
@@ -57,6 +59,66 @@ bool hasProcessingInstructionInsideRoot (const juce::String& text)
         ++p;
 
     return p.indexOf (juce::CharPointer_ASCII ("<?")) >= 0;
+}
+
+// JUCE's XML parser descends one call per nested element, so a deeply nested
+// text would exhaust the stack. A saved state nests two levels; a text that
+// nests deeper than this counts as unparsable. Comments, CDATA sections and
+// quoted attribute values are skipped so that nothing in them hides a level.
+constexpr int maxElementDepth = 256;
+
+bool nestsTooDeeply (const char* text)
+{
+    int depth = 0;
+
+    const auto skipPast = [] (const char* from, const char* end) -> const char*
+    {
+        const auto* found = std::strstr (from, end);
+        return found == nullptr ? nullptr : found + std::strlen (end) - 1;
+    };
+
+    // An unterminated comment, section or tag ends the scan: the parser stops
+    // there too.
+    for (const auto* p = text; *p != 0; ++p)
+    {
+        if (*p != '<')
+            continue;
+
+        if (std::strncmp (p, "<!--", 4) == 0)
+            p = skipPast (p + 4, "-->");
+        else if (std::strncmp (p, "<![CDATA[", 9) == 0)
+            p = skipPast (p + 9, "]]>");
+        else if (p[1] == '!' || p[1] == '?')
+            p = skipPast (p + 2, ">");
+        else if (p[1] == '/')
+        {
+            depth = std::max (0, depth - 1);
+            p = skipPast (p + 2, ">");
+        }
+        else
+        {
+            char quote = 0;
+
+            for (++p; *p != 0 && (quote != 0 || *p != '>'); ++p)
+            {
+                if (quote != 0)
+                    quote = *p == quote ? 0 : quote;
+                else if (*p == '"' || *p == '\'')
+                    quote = *p;
+            }
+
+            if (*p == 0)
+                return false;
+
+            if (p[-1] != '/' && ++depth > maxElementDepth)
+                return true;
+        }
+
+        if (p == nullptr)
+            return false;
+    }
+
+    return false;
 }
 } // namespace
 
@@ -287,7 +349,7 @@ void BaseProcessor::createFloatParameter (int index, const juce::String& name, f
 void BaseProcessor::createChoiceParameter (int index, const juce::String& name, const juce::StringArray& choices,
                                            int defaultIndex)
 {
-    valueTreeState.createAndAddParameter (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID (name, 1),
+    valueTreeState.createAndAddParameter (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID (name, parameterVersionHint),
                                                                                         name,
                                                                                         choices,
                                                                                         defaultIndex,
@@ -382,7 +444,7 @@ void BaseProcessor::setStateInformation (const void* data, int sizeInBytes)
     const auto xmlText = juce::String::fromUTF8 (static_cast<const char*> (paddedText.getData()),
                                                  (int) paddedText.getSize());
 
-    if (hasProcessingInstructionInsideRoot (xmlText))
+    if (nestsTooDeeply (static_cast<const char*> (paddedText.getData())) || hasProcessingInstructionInsideRoot (xmlText))
         return;
 
     const auto xml = juce::parseXML (xmlText);

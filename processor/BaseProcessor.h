@@ -19,6 +19,7 @@ public:
     static constexpr int maxParameters = 64;
     static constexpr int maxOutputParameters = 64;
     static constexpr int maxPrograms = 32;
+    static constexpr int parameterVersionHint = 1;
 
     // One factory program: normalised values in parameter-index order.
     struct Program
@@ -94,7 +95,7 @@ public:
 protected:
     void createFloatParameter (int index, const juce::String& name, float minValue, float maxValue,
                                float defaultValue, const juce::String& suffix,
-                               int versionHint = 1, bool automatable = true);
+                               int versionHint = parameterVersionHint, bool automatable = true);
     void createChoiceParameter (int index, const juce::String& name, const juce::StringArray& choices,
                                 int defaultIndex);
     void addProgram (const ProgramDescription& description);

@@ -341,26 +341,14 @@ TEST (ProcessorCore, MissingBusesAreRefused)
     EXPECT_FALSE (processor.isBusesLayoutSupported (noBuses));
 }
 
-class GestureRecorder : public juce::AudioProcessorListener
-{
-public:
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override { events.push_back ("set " + std::to_string (index) + " " + std::to_string (value)); }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { events.push_back ("begin " + std::to_string (index)); }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { events.push_back ("end " + std::to_string (index)); }
-
-    std::vector<std::string> events;
-};
-
 TEST (ProcessorCore, SetParameterByIndexWrapsTheChangeInAGesture)
 {
     VelarnProcessor processor;
-    GestureRecorder recorder;
-    processor.addListener (&recorder);
+    ParameterEventRecorder recorder (processor);
     processor.setParameterByIndex (4, 0.25f);
-    processor.removeListener (&recorder);
 
-    EXPECT_EQ (recorder.events, (std::vector<std::string> { "begin 4", "set 4 0.250000", "end 4" }));
+    using Kind = ParameterEventRecorder::Kind;
+    EXPECT_EQ (recorder.events, (std::vector<ParameterEventRecorder::Event> { { Kind::begin, 4, 0.0f }, { Kind::set, 4, 0.25f }, { Kind::end, 4, 0.0f } }));
     EXPECT_EQ (processor.valueTreeState.getRawParameterValue ("Attack")->load(), 0.25f);
 }
 

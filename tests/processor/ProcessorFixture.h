@@ -85,6 +85,34 @@ public:
     std::vector<std::pair<int, float>> changed;
 };
 
+// What the processor tells its listeners (the VST 2 wrapper among them).
+class ParameterEventRecorder : public juce::AudioProcessorListener
+{
+public:
+    enum class Kind { set, begin, end };
+
+    struct Event
+    {
+        Kind kind;
+        int index;
+        float value;
+        bool operator== (const Event& other) const { return kind == other.kind && index == other.index && value == other.value; }
+    };
+
+    explicit ParameterEventRecorder (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
+    ~ParameterEventRecorder() override { processor.removeListener (this); }
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override { events.push_back ({ Kind::set, index, value }); }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { events.push_back ({ Kind::begin, index, 0.0f }); }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { events.push_back ({ Kind::end, index, 0.0f }); }
+
+    std::vector<Event> events;
+
+private:
+    juce::AudioProcessor& processor;
+};
+
 inline const char* const parameterNames[] = { "Power", "Tune", "Filter", "FilterByp", "Attack",
                                               "AttackMute", "Sustain", "SustainMute", "Mix", "DryMute" };
 

@@ -144,39 +144,26 @@ TEST (Programs, ClampedIndicesAndFilterItems)
     EXPECT_EQ (processor.rawValue ("Filter"), 3.0f);
 }
 
-class AutomationRecorder : public juce::AudioProcessorListener
-{
-public:
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override { values.emplace_back (index, value); }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++gestures; }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++gestures; }
-
-    std::vector<std::pair<int, float>> values;
-    int gestures = 0;
-};
-
 TEST (Programs, HostIsNotifiedOnlyOfNormalisedValuesWithoutGestures)
 {
     for (int program = 0; program < 4; ++program)
     {
         ReadyProcessor processor;
-        AutomationRecorder recorder;
-        processor.addListener (&recorder);
+        ParameterEventRecorder recorder (processor);
         processor.setCurrentProgram (program);
-        processor.removeListener (&recorder);
 
-        ASSERT_EQ (recorder.values.size(), 10u);
-        EXPECT_EQ (recorder.gestures, 0);
+        ASSERT_EQ (recorder.events.size(), 10u) << "one notice per parameter, no gesture";
 
         for (int i = 0; i < 10; ++i)
         {
-            EXPECT_EQ (recorder.values[(size_t) i].first, i);
-            EXPECT_EQ (recorder.values[(size_t) i].second, juce::jlimit (0.0f, 1.0f, expectedPrograms[program].values[i]));
+            const auto& event = recorder.events[(size_t) i];
+            EXPECT_EQ (event.kind, ParameterEventRecorder::Kind::set);
+            EXPECT_EQ (event.index, i);
+            EXPECT_EQ (event.value, juce::jlimit (0.0f, 1.0f, expectedPrograms[program].values[i]));
         }
 
         if (program != 3)
-            EXPECT_EQ (recorder.values[2].second, 1.0f) << "Filter's stored 3 reaches the host as 1";
+            EXPECT_EQ (recorder.events[2].value, 1.0f) << "Filter's stored 3 reaches the host as 1";
     }
 }
 
