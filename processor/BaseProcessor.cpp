@@ -429,14 +429,16 @@ void BaseProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (textLength <= 0)
         return;
 
+    // The text ends at its first zero byte, as a string does.
     const auto* text = static_cast<const char*> (data) + stateChunkHeaderSize;
-    const auto textSize = std::min (sizeInBytes - stateChunkHeaderSize, textLength);
+    const auto* countedEnd = text + std::min (sizeInBytes - stateChunkHeaderSize, textLength);
+    const auto textSize = (int) (std::find (text, countedEnd, '\0') - text);
 
     // JUCE's XML parser walks UTF-8 by lead bytes and can run past the end of
     // a text that is not UTF-8, so such a text counts as unparsable. On valid
     // text it can still step a byte past the end of a cut entity; zero bytes
     // after the copy it parses keep that step inside the copy.
-    if (! juce::CharPointer_UTF8::isValidString (text, textSize))
+    if (textSize == 0 || ! juce::CharPointer_UTF8::isValidString (text, textSize))
         return;
 
     juce::MemoryBlock paddedText (text, (size_t) textSize);

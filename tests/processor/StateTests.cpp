@@ -278,6 +278,8 @@ TEST (SavedState, DamagedChunksChangeNothing)
         { "cut entity in a quoted value", makeChunk ("<OK><PARAM id=\"Tune\" value=\"&#x110") },
         { "cut decimal entity", makeChunk ("<OK><PARAM id=\"Tune\" value=\"&#12") },
         { "cut entity in content", makeChunk ("<OK>&#x4") },
+        { "cut entity before a zero byte", makeChunk (std::string ("<OK><PARAM id=\"Tune\" value=\"&#x") + '\0'
+                                                       + "x\"/></OK>") },
         { "cut UTF-8 sequence in a quoted value", makeChunk ("<OK><PARAM id=\"Tune\" value=\"1\xff") },
         { "cut UTF-8 sequence in content", makeChunk ("<OK>\xf0\x9f") },
         { "lead bytes in the declaration", makeChunk ("<?xml version=\"\xff\xff\xff\xff" "1.0\"?><OK/>") },
