@@ -1,10 +1,21 @@
 #!/usr/bin/env bash
-# Installs what the build needs and builds the plug-in, our host, the tests
-# and the benchmarks (Release) into build/.
+# Installs every Debian package the build needs and builds all four
+# deliverables: Linux x86-64 (with our host, the tests and the benchmarks) in
+# build/, then Linux i386 and Windows x86-64 and i686 in build-TARGET/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/cross/common.sh
 
 scripts/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j"$(nproc)"
-echo "Plug-in: $(pwd)/build/Velarn_artefacts/Release/VST/Velarn.so"
+
+scripts/cross/setup.sh
+for target in "${VELARN_CROSS_TARGETS[@]}"; do
+    scripts/cross/build.sh "$target"
+done
+
+echo "Linux x86-64 plug-in: $(pwd)/build/Velarn_artefacts/Release/VST/Velarn.so"
+for target in "${VELARN_CROSS_TARGETS[@]}"; do
+    echo "$target plug-in: $(plugin_of "$target")"
+done

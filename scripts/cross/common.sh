@@ -5,6 +5,8 @@ VELARN_CROSS_PREFIX="${VELARN_CROSS_PREFIX:-/opt/velarn-cross}"
 export VELARN_CROSS_PREFIX
 VELARN_JOBS="${VELARN_JOBS:-8}"
 VELARN_MINGW_TARGETS=(x86_64-w64-mingw32 i686-w64-mingw32)
+# The deliverables besides Linux x86-64, each built into build-TARGET/.
+VELARN_CROSS_TARGETS=(linux-i386 windows-x86_64 windows-i686)
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$VELARN_ROOT}"
 
 toolchain_of() {
