@@ -158,8 +158,23 @@ void BaseProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamples
     lastNumInputs.store (numInputs);
     lastNumOutputs.store (numOutputs);
 
+    // The DSP returns to its defaults when its configuration changes at all,
+    // also where the comparison above sees no change (rates a few units in the
+    // last place apart, a preparation after one with the rate 0). The values
+    // last sent then become the defaults, so the next block sends every value
+    // that differs from them.
+    const bool dspReturnsToDefaults = sampleRate != dsp->sampleRate
+                                   || maximumExpectedSamplesPerBlock != dsp->blockSize
+                                   || numInputs != dsp->numInputs
+                                   || numOutputs != dsp->numOutputs;
+
     dsp->prepare (sampleRate, maximumExpectedSamplesPerBlock, numInputs, numOutputs);
     setLatencySamples (dsp->latencySamples);
+
+    if (dspReturnsToDefaults)
+        for (int i = 0; i < numParameters; ++i)
+            if (auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (getParameters()[i]))
+                lastSentValues[i] = parameter->convertFrom0to1 (parameter->getDefaultValue());
 }
 
 void BaseProcessor::releaseResources()

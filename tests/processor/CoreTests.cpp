@@ -194,6 +194,35 @@ TEST (ProcessorCore, PreparationWithRateZeroKeepsTheNextOneAFirstPreparation)
     EXPECT_EQ (processor.spy->numPrepares, 2);
 }
 
+// Where the DSP returns to its defaults without a forced hand-off, every value
+// that differs from its default is sent again.
+TEST (ProcessorCore, PreparationsThatResetTheDspResendWhatDiffersFromTheDefaults)
+{
+    using Sent = std::vector<std::pair<int, float>>;
+    const double rates[][2] = { { 0.0, 44100.0 }, { 48000.0, std::nextafter (48000.0, 1.0e9) } };
+
+    for (const auto& rate : rates)
+    {
+        SpyProcessor processor;
+        processor.prepareToPlay (rate[0], 64);
+        processor.valueTreeState.getParameter ("Mix")->setValueNotifyingHost (0.5f);
+        processor.valueTreeState.getParameter ("Filter")->setValueNotifyingHost (0.0f);
+        processor.runBlock();
+        ASSERT_EQ (processor.spy->sent, (Sent { { 2, 0.0f }, { 8, 0.5f } }));
+
+        processor.clearRecords();
+        processor.prepareToPlay (rate[1], 64);
+        EXPECT_FALSE (processor.forceParameterUpdate.load()) << rate[0];
+        processor.runBlock();
+        EXPECT_EQ (processor.spy->sent, (Sent { { 2, 0.0f }, { 8, 0.5f } })) << rate[0];
+
+        processor.clearRecords();
+        processor.prepareToPlay (rate[1], 64);
+        processor.runBlock();
+        EXPECT_TRUE (processor.spy->sent.empty()) << "the same configuration keeps the DSP's values";
+    }
+}
+
 TEST (ProcessorCore, SmallStepsAreSentOnceTheyAddUpToTheThreshold)
 {
     SpyProcessor processor;

@@ -89,6 +89,38 @@ TEST_F (VelarnParameters, HostMovedParameterIsHeardInTheNextBlock)
     EXPECT_NE (render<float> (*velarn, 1), input);
 }
 
+// A host that first runs the effect at the sample rate 0 and then at a real
+// one hears the parameters it set, as a fresh instance at that rate does.
+TEST (VelarnRepreparation, ParametersSurviveAPreparationAtRateZero)
+{
+    const auto setUp = [] (PluginInstance& instance)
+    {
+        instance.setParameter (instance.findParameter ("Mix"), 1.0f);
+        instance.setParameter (instance.findParameter ("Attack"), 0.8f);
+        instance.setParameter (instance.findParameter ("Filter"), 0.0f);
+    };
+
+    auto rateZeroFirst = loadOrFail (velarnPath);
+    auto fresh = loadOrFail (velarnPath);
+    ASSERT_NE (rateZeroFirst, nullptr);
+    ASSERT_NE (fresh, nullptr);
+
+    setUp (*rateZeroFirst);
+    rateZeroFirst->setSampleRate (0.0f);
+    rateZeroFirst->setBlockSize (renderBlockSize);
+    rateZeroFirst->resume();
+    rateZeroFirst->startProcess();
+    render<float> (*rateZeroFirst, 2);
+    rateZeroFirst->stopProcess();
+    rateZeroFirst->suspend();
+    startStream (*rateZeroFirst);
+
+    setUp (*fresh);
+    startStream (*fresh);
+
+    EXPECT_EQ (render<float> (*rateZeroFirst, 8), render<float> (*fresh, 8));
+}
+
 // Filter at 0.4 and Filter from the text "BandPass" hold the same item, so the
 // DSP hears the same value; LowPass sounds different.
 TEST_F (VelarnParameters, FilterAtPointFourSoundsLikeBandPass)
