@@ -23,7 +23,8 @@ private:
     juce::Image filmStrip;
     int32_t frameWidth = 0;
     int32_t frameHeight = 0;
-    int32_t numColumns = 1;
+    // Strips with more than one column are possible; this product's switch has one.
+    [[maybe_unused]] int32_t numColumns = 1;
     int32_t column = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Toggle)
