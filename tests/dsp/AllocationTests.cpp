@@ -23,8 +23,13 @@ void* operator new (std::size_t size)
     throw std::bad_alloc();
 }
 
+// The replaced operator new allocates with malloc, so free is the matching
+// release; GCC cannot see that through the replacement when it inlines.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete (void* p) noexcept { std::free (p); }
 void operator delete (void* p, std::size_t) noexcept { std::free (p); }
+#pragma GCC diagnostic pop
 
 namespace TVL::test
 {
