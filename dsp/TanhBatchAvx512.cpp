@@ -13,8 +13,9 @@
 #pragma GCC optimize ("fp-contract=off")
 // GCC 12's avx512fintrin.h makes its "undefined" registers by initialising
 // them from themselves; inlined here, outside the system header, that trips
-// -Wuninitialized.
+// -Wuninitialized (and, in sanitizer builds, -Wmaybe-uninitialized).
 #pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 
 #include <immintrin.h>
