@@ -7,30 +7,26 @@
 #include "ChildProcess.h"
 #include "PluginBinaryData.h"
 #include "WavFile.h"
+#include "XWindowTree.h"
 
 #include <functional>
 #include <thread>
 
-namespace TVL::EditorTest
-{
-std::vector<uint64_t> viewableTopLevelWindows();
-} // namespace TVL::EditorTest
-
 using namespace TVL;
 using namespace TVL::EditorTest;
+using HostTest::splitTabs;
 
 namespace
 {
 using namespace std::chrono_literals;
 
-std::vector<std::string> splitTabs (const std::string& line)
+// Which windows are up, by id alone: a window that moves is still the same one.
+std::vector<uint64_t> viewableTopLevelWindowIds()
 {
-    std::vector<std::string> fields;
-    size_t start = 0;
-    for (size_t tab; (tab = line.find ('\t', start)) != std::string::npos; start = tab + 1)
-        fields.push_back (line.substr (start, tab - start));
-    fields.push_back (line.substr (start));
-    return fields;
+    std::vector<uint64_t> ids;
+    for (const auto& window : HostTest::viewableTopLevelWindows())
+        ids.push_back (window.id);
+    return ids;
 }
 
 void run (const std::string& command)
@@ -322,7 +318,7 @@ TEST_F (EditorSession, RightClickOnTheBackgroundOpensTheOptionsMenu)
 {
     start();
     pause (500ms);
-    const auto before = viewableTopLevelWindows();
+    const auto before = viewableTopLevelWindowIds();
     const auto describe = [] (const std::vector<uint64_t>& windows)
     {
         std::string text;
@@ -332,12 +328,12 @@ TEST_F (EditorSession, RightClickOnTheBackgroundOpensTheOptionsMenu)
     };
 
     click (600, 300, 1);
-    EXPECT_EQ (viewableTopLevelWindows(), before) << "a left click opens nothing: " << describe (before) << "/ "
-                                                  << describe (viewableTopLevelWindows());
+    EXPECT_EQ (viewableTopLevelWindowIds(), before) << "a left click opens nothing: " << describe (before) << "/ "
+                                                     << describe (viewableTopLevelWindowIds());
 
     click (600, 300, 3);
     // The menu is a window of its own (and its first submenu opens under the pointer).
-    EXPECT_TRUE (eventually ([&] { return viewableTopLevelWindows().size() > before.size(); }));
+    EXPECT_TRUE (eventually ([&] { return viewableTopLevelWindowIds().size() > before.size(); }));
 
     run ("xdotool key Escape");
 }

@@ -15,6 +15,17 @@
 namespace TVL::HostTest
 {
 
+// The fields of one line that our host prints, which it separates with tabs.
+inline std::vector<std::string> splitTabs (const std::string& line)
+{
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (size_t tab; (tab = line.find ('\t', start)) != std::string::npos; start = tab + 1)
+        fields.push_back (line.substr (start, tab - start));
+    fields.push_back (line.substr (start));
+    return fields;
+}
+
 // A program run with pipes on its standard input and output, read line by
 // line with a time limit.
 class ChildProcess

@@ -18,12 +18,7 @@
 #include "ChildProcess.h"
 #include "EditorHost.h"
 #include "HostTestSupport.h"
-
-namespace TVL::HostTest
-{
-// Windows the plug-in has put inside the host's window (XWindowTree.cpp).
-int countChildWindows (uint64_t window);
-}
+#include "XWindowTree.h"
 
 namespace TVL::HostTest
 {
@@ -37,16 +32,6 @@ void idleFor (EditorHost& editor, std::chrono::milliseconds duration)
         editor.idle();
         std::this_thread::sleep_for (std::chrono::milliseconds (10));
     }
-}
-
-std::vector<std::string> splitTabs (const std::string& line)
-{
-    std::vector<std::string> fields;
-    size_t start = 0;
-    for (size_t tab; (tab = line.find ('\t', start)) != std::string::npos; start = tab + 1)
-        fields.push_back (line.substr (start, tab - start));
-    fields.push_back (line.substr (start));
-    return fields;
 }
 } // namespace
 

@@ -3,11 +3,9 @@
 // Xvfb and HOME (tests/editor/with-xvfb.sh).
 
 #include "ChildProcess.h"
+#include "XWindowTree.h"
 
 #include <gtest/gtest.h>
-
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 #include <chrono>
 #include <cmath>
@@ -21,66 +19,14 @@ namespace
 {
 using namespace std::chrono_literals;
 
-struct TopLevelWindow
-{
-    unsigned long id;
-    std::string name;
-    int x, y, width, height;
-};
-
-// The window's WM_NAME text, whatever its encoding (JUCE's is UTF-8).
-std::string windowName (Display* display, Window window)
-{
-    XTextProperty property {};
-    std::string name;
-
-    if (XGetWMName (display, window, &property) != 0 && property.value != nullptr)
-    {
-        name.assign (reinterpret_cast<const char*> (property.value), property.nitems);
-        XFree (property.value);
-    }
-
-    return name;
-}
-
-std::vector<TopLevelWindow> viewableTopLevelWindows()
-{
-    std::vector<TopLevelWindow> windows;
-    Display* display = XOpenDisplay (nullptr);
-
-    if (display == nullptr)
-        return windows;
-
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-
-    if (XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count) != 0)
-    {
-        for (unsigned int i = 0; i < count; ++i)
-        {
-            XWindowAttributes attributes;
-
-            if (XGetWindowAttributes (display, children[i], &attributes) == 0 || attributes.map_state != IsViewable)
-                continue;
-
-            windows.push_back ({ children[i], windowName (display, children[i]), attributes.x, attributes.y,
-                                 attributes.width, attributes.height });
-        }
-    }
-
-    if (children != nullptr)
-        XFree (children);
-
-    XCloseDisplay (display);
-    return windows;
-}
+using TVL::HostTest::splitTabs;
+using TVL::HostTest::TopLevelWindow;
 
 std::vector<TopLevelWindow> windowsNamed (const std::string& name)
 {
     std::vector<TopLevelWindow> found;
 
-    for (auto& window : viewableTopLevelWindows())
+    for (auto& window : TVL::HostTest::viewableTopLevelWindows())
         if (window.name == name)
             found.push_back (window);
 
@@ -128,18 +74,6 @@ std::string readFile (const std::string& path)
     std::stringstream content;
     content << in.rdbuf();
     return content.str();
-}
-
-std::vector<std::string> splitTabs (const std::string& line)
-{
-    std::vector<std::string> fields;
-    size_t start = 0;
-
-    for (size_t tab; (tab = line.find ('\t', start)) != std::string::npos; start = tab + 1)
-        fields.push_back (line.substr (start, tab - start));
-
-    fields.push_back (line.substr (start));
-    return fields;
 }
 
 // Rows of the pop-up menu in JUCE's default look, in unscaled pixels from the
