@@ -26,11 +26,13 @@ namespace
 thread_local bool countAllocations = false;
 std::atomic<long> allocationCount { 0 };
 
+#ifdef VELARN_COUNT_ALLOCATIONS
 void noteAllocation()
 {
     if (countAllocations)
         allocationCount.fetch_add (1, std::memory_order_relaxed);
 }
+#endif
 
 // Counts the allocations made on this thread while it lives.
 struct CountingScope
