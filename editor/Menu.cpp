@@ -449,11 +449,31 @@ void Menu::showAbout()
 
 void Menu::showInfo()
 {
-    juce::NativeMessageBox::showMessageBoxAsync (juce::MessageBoxIconType::NoIcon,
-                                                 editor.baseProcessor.getName(),
-                                                 buildInfoText(),
-                                                 &editor,
-                                                 nullptr);
+    // Not modal: JUCE's VST wrapper puts off deleting an editor that is closed
+    // while a modal box is open, and its late deletion on effClose restarts the
+    // plug-in's message thread while the editor's window is still being torn
+    // down, which crashes. Owned here, the box goes with the editor instead.
+    auto& lookAndFeel = editor.getLookAndFeel();
+    infoBox.reset (lookAndFeel.createAlertWindow (editor.baseProcessor.getName(), buildInfoText(),
+                                                  TRANS ("OK"), {}, {}, juce::MessageBoxIconType::NoIcon,
+                                                  1, &editor));
+
+    // Its buttons would end a modal state; here they close the box, after the
+    // click has finished with it.
+    for (auto* child : infoBox->getChildren())
+        if (auto* button = dynamic_cast<juce::Button*> (child))
+            button->onClick = [menu = juce::WeakReference<Menu> (this),
+                               box = juce::Component::SafePointer<juce::Component> (infoBox.get())]
+            {
+                juce::MessageManager::callAsync ([menu, box]
+                {
+                    if (menu != nullptr && box != nullptr)
+                        menu->infoBox.reset();
+                });
+            };
+
+    infoBox->setVisible (true);
+    infoBox->grabKeyboardFocus();
 }
 
 } // namespace TVL

@@ -114,8 +114,19 @@ public:
 
     ~Session()
     {
+        if (! ended)
+        {
+            host.send ("quit");
+            EXPECT_EQ (host.waitForExit(), 0);
+        }
+    }
+
+    // The host's exit status after quit.
+    int quit()
+    {
+        ended = true;
         host.send ("quit");
-        EXPECT_EQ (host.waitForExit(), 0);
+        return host.waitForExit();
     }
 
     // Right-clicks a part of the picture that no control covers and returns
@@ -141,8 +152,24 @@ public:
         return found;
     }
 
+    // Chooses "Plugin/DAW Info...": after three items, a separator, three
+    // items and a separator.
+    bool openInfoBox()
+    {
+        TopLevelWindow menu {};
+        double scale = 0;
+
+        if (! openMenu (menu, scale))
+            return false;
+
+        moveTo (menu.x + (int) (40 * scale), menu.y + (int) std::lround (itemCentre (6, 2) * scale));
+        press (1);
+        return waitFor ([] { return windowsNamed ("Velarn").size() == 1; });
+    }
+
     TVL::HostTest::ChildProcess host;
     int width = 0, height = 0;
+    bool ended = false;
 };
 
 std::string settingsText (const char* guiSize)
@@ -217,4 +244,18 @@ TEST (MenuInWindow, GuiSizeGrowsTheWindowAndPersistsThenInfoBoxOpens)
     moveTo (box.x + box.width / 2, box.y + box.height - (int) std::lround (47 * scale));
     press (1);
     EXPECT_TRUE (waitFor ([] { return windowsNamed ("Velarn").empty(); })) << "OK closes the box";
+}
+
+// The host ending while the box is open must not crash: JUCE puts off
+// deleting an editor that a modal box covers, and the late deletion raced
+// its own message thread. That came about one run in eight, so it is tried
+// a good many times.
+TEST (MenuInWindow, HostQuitsCleanlyWhileTheInfoBoxIsOpen)
+{
+    for (int attempt = 0; attempt < 16; ++attempt)
+    {
+        Session session;
+        ASSERT_TRUE (session.openInfoBox()) << "attempt " << attempt;
+        ASSERT_EQ (session.quit(), 0) << "attempt " << attempt;
+    }
 }
