@@ -449,10 +449,13 @@ void Menu::showAbout()
 
 void Menu::showInfo()
 {
-    // Not modal: JUCE's VST wrapper puts off deleting an editor that is closed
-    // while a modal box is open, and its late deletion on effClose restarts the
-    // plug-in's message thread while the editor's window is still being torn
-    // down, which crashes. Owned here, the box goes with the editor instead.
+   #if JUCE_LINUX || JUCE_BSD
+    // Here JUCE's "native" box is a modal JUCE window. JUCE's VST wrapper puts
+    // off deleting an editor that is closed while a modal box is open, and its
+    // late deletion on effClose restarts the plug-in's message thread while the
+    // editor's window is still being torn down, which crashes. So the box is
+    // the same window made by the same look-and-feel call, but not modal and
+    // owned here: it goes with the editor.
     auto& lookAndFeel = editor.getLookAndFeel();
     infoBox.reset (lookAndFeel.createAlertWindow (editor.baseProcessor.getName(), buildInfoText(),
                                                   TRANS ("OK"), {}, {}, juce::MessageBoxIconType::NoIcon,
@@ -474,6 +477,13 @@ void Menu::showInfo()
 
     infoBox->setVisible (true);
     infoBox->grabKeyboardFocus();
+   #else
+    juce::NativeMessageBox::showMessageBoxAsync (juce::MessageBoxIconType::NoIcon,
+                                                 editor.baseProcessor.getName(),
+                                                 buildInfoText(),
+                                                 &editor,
+                                                 nullptr);
+   #endif
 }
 
 } // namespace TVL

@@ -63,6 +63,7 @@ private:
     std::unique_ptr<juce::DynamicObject> settings;
     juce::String settingsPath;
     std::unique_ptr<juce::FileChooser> chooser;
+    // The information box where it is a JUCE window (Linux); see showInfo.
     std::unique_ptr<juce::AlertWindow> infoBox;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (Menu)
