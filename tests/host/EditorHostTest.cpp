@@ -2,22 +2,14 @@
 // while an audio thread keeps processing; each test has its own Xvfb.
 #include <thread>
 
-#if defined(__has_feature)
- #if __has_feature(address_sanitizer)
-  #define VELARN_TEST_UNDER_ASAN 1
- #endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
- #define VELARN_TEST_UNDER_ASAN 1
-#endif
-#ifdef VELARN_TEST_UNDER_ASAN
- #include <sanitizer/lsan_interface.h>
-#endif
-
 #include "AudioLoop.h"
 #include "ChildProcess.h"
 #include "EditorHost.h"
 #include "HostTestSupport.h"
+
+#ifdef VELARN_TEST_UNDER_ASAN
+ #include <sanitizer/lsan_interface.h>
+#endif
 #include "XWindowTree.h"
 
 namespace TVL::HostTest

@@ -1,5 +1,16 @@
 #pragma once
 
+// Set when the tests are built with AddressSanitizer, which replaces the
+// allocator and reports leaks of its own.
+#if defined(__has_feature)
+ #if __has_feature(address_sanitizer)
+  #define VELARN_TEST_UNDER_ASAN 1
+ #endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+ #define VELARN_TEST_UNDER_ASAN 1
+#endif
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>

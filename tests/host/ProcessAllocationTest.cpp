@@ -8,15 +8,6 @@
 
 #include "HostTestSupport.h"
 
-#if defined(__has_feature)
- #if __has_feature(address_sanitizer)
-  #define VELARN_TEST_UNDER_ASAN 1
- #endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
- #define VELARN_TEST_UNDER_ASAN 1
-#endif
-
 #if defined(__GLIBC__) && ! defined(VELARN_TEST_UNDER_ASAN)
  #define VELARN_COUNT_ALLOCATIONS 1
 #endif

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace MenuTest;
 
@@ -174,18 +172,15 @@ TEST (PresetExport, FailedWriteKeepsThePreviousFile)
     replyToSaveDialog (target);
 
     Instance instance;
-    std::signal (SIGXFSZ, SIG_IGN);
-    rlimit limit {};
-    getrlimit (RLIMIT_FSIZE, &limit);
-    const auto previous = limit;
-    limit.rlim_cur = 20;
-    ASSERT_EQ (setrlimit (RLIMIT_FSIZE, &limit), 0);
+    {
+        FileSizeLimit limit (20);
+        ASSERT_TRUE (limit.isActive());
 
-    instance.editor->menu.handleMenuResult (16);
-    pumpUntil ([] { return zenityLog().existsAsFile(); });
-    pump (800);
+        instance.editor->menu.handleMenuResult (16);
+        pumpUntil ([] { return zenityLog().existsAsFile(); });
+        pump (800);
+    }
 
-    setrlimit (RLIMIT_FSIZE, &previous);
     EXPECT_EQ (readBytes (target), "previous");
     EXPECT_EQ (home().getNumberOfChildFiles (juce::File::findFiles, "kept*"), 1);
     EXPECT_EQ (home().getNumberOfChildFiles (juce::File::findFiles, ".kept*"), 0);

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -164,6 +167,27 @@ Instance::~Instance()
 {
     editor.reset();
     processor.reset();
+}
+
+FileSizeLimit::FileSizeLimit (long maxBytes)
+{
+    std::signal (SIGXFSZ, SIG_IGN);
+    rlimit limit {};
+    getrlimit (RLIMIT_FSIZE, &limit);
+    previousLimit = (long) limit.rlim_cur;
+    limit.rlim_cur = (rlim_t) maxBytes;
+    active = setrlimit (RLIMIT_FSIZE, &limit) == 0;
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    if (! active)
+        return;
+
+    rlimit limit {};
+    getrlimit (RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = (rlim_t) previousLimit;
+    setrlimit (RLIMIT_FSIZE, &limit);
 }
 
 } // namespace MenuTest

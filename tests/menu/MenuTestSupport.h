@@ -29,6 +29,21 @@ juce::File standInFolder();
 bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 5000);
 void pump (int milliseconds);
 
+// While it lives, no file of this process may grow beyond the given size, so
+// every larger write fails midway.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit (long maxBytes);
+    ~FileSizeLimit();
+
+    bool isActive() const { return active; }
+
+private:
+    long previousLimit = 0;
+    bool active = false;
+};
+
 std::string readBytes (const juce::File& file);
 void writeBytes (const juce::File& file, const std::string& bytes);
 

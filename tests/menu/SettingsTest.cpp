@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace MenuTest;
 
@@ -220,17 +218,14 @@ TEST (SettingsFile, FailedWriteKeepsThePreviousFile)
     writeBytes (settingsFile(), circularMediumXxlText);
     Instance instance;
 
-    // Files may not grow beyond 10 bytes from here on: every write fails midway.
-    std::signal (SIGXFSZ, SIG_IGN);
-    rlimit limit {};
-    getrlimit (RLIMIT_FSIZE, &limit);
-    const auto previous = limit;
-    limit.rlim_cur = 10;
-    ASSERT_EQ (setrlimit (RLIMIT_FSIZE, &limit), 0);
+    {
+        // Every write of the settings text (more than 10 bytes) fails midway.
+        FileSizeLimit limit (10);
+        ASSERT_TRUE (limit.isActive());
 
-    instance.editor->menu.handleMenuResult (1);
+        instance.editor->menu.handleMenuResult (1);
+    }
 
-    setrlimit (RLIMIT_FSIZE, &previous);
     EXPECT_EQ (readBytes (settingsFile()), circularMediumXxlText);
     EXPECT_EQ (settingsFile().getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
 }
