@@ -1,28 +1,48 @@
 #!/bin/sh
-# Builds the saved-state fuzzer with clang, ASan and libFuzzer in BUILD_DIR and
-# runs it for SECONDS seconds from the committed seed corpus.
-# Usage: tests/fuzz/run.sh BUILD_DIR SECONDS
+# Builds the fuzzers with clang, ASan and libFuzzer in BUILD_DIR and runs each
+# for SECONDS seconds from its committed seeds (corpus/NAME/) and, where it
+# has one, its dictionary (NAME.dict). With names, only those fuzzers run.
+# Usage: tests/fuzz/run.sh BUILD_DIR SECONDS [NAME...]
+# Extra libFuzzer flags (for example -workers=4 -jobs=1000) come from
+# VELARN_FUZZ_FLAGS.
 set -eu
 
-if [ $# -ne 2 ]; then
-    echo "usage: $0 BUILD_DIR SECONDS" >&2
+if [ $# -lt 2 ]; then
+    echo "usage: $0 BUILD_DIR SECONDS [NAME...]" >&2
     exit 2
 fi
 
 build_dir=$1
 seconds=$2
-source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+shift 2
+fuzz_dir=$(cd "$(dirname "$0")" && pwd)
+source_dir=$(cd "$fuzz_dir/../.." && pwd)
 jobs=${VELARN_JOBS:-8}
+
+if [ $# -eq 0 ]; then
+    for seeds in "$fuzz_dir"/corpus/*/; do
+        set -- "$@" "$(basename "$seeds")"
+    done
+fi
 
 CC=${CC:-clang-14} CXX=${CXX:-clang++-14} cmake -S "$source_dir" -B "$build_dir" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELARN_FUZZ=ON -DVELARN_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build_dir" --target state_fuzzer -j "$jobs"
+for name in "$@"; do
+    cmake --build "$build_dir" --target "${name}_fuzzer" -j "$jobs"
+done
 
 # The fuzzer adds what it finds to the first corpus folder: keep the
 # committed seeds untouched.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir "$work/corpus"
 
-"$build_dir/tests/fuzz/state_fuzzer" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
-    -artifact_prefix="$build_dir/" "$work/corpus" "$source_dir/tests/fuzz/corpus"
+for name in "$@"; do
+    echo "=== ${name}_fuzzer, $seconds s"
+    mkdir "$work/$name"
+    dictionary=
+    [ -f "$fuzz_dir/$name.dict" ] && dictionary="-dict=$fuzz_dir/$name.dict"
+    # shellcheck disable=SC2086
+    "$build_dir/tests/fuzz/${name}_fuzzer" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+        -artifact_prefix="$build_dir/$name-" $dictionary ${VELARN_FUZZ_FLAGS:-} \
+        "$work/$name" "$fuzz_dir/corpus/$name"
+done
