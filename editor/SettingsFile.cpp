@@ -62,7 +62,7 @@ public:
     bool start_array (std::size_t) override { return depth > 0 && enter(); }
     bool end_array() override { return leave(); }
 
-    bool parse_error (std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+    bool parse_error (std::size_t, const std::string&, const Json::exception&) override { return false; }
 
 private:
     // A member of another type has a text that no option stores; like a
@@ -115,7 +115,7 @@ SettingsFile::Values SettingsFile::parse (const void* data, size_t size)
     OptionReader reader;
 
     // Strict: the object must be the whole text. The parser checks the UTF-8.
-    if (! Json::sax_parse (begin, begin + size, &reader, nlohmann::detail::input_format_t::json, true, false))
+    if (! Json::sax_parse (begin, begin + size, &reader, Json::input_format_t::json, true, false))
         return {};
 
     return { toText (reader.knobMode), toText (reader.knobSensitivity), toText (reader.guiSize) };

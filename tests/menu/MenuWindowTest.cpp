@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -315,5 +316,40 @@ TEST (MenuInWindow, HostQuitsCleanlyWhileTheInfoBoxIsOpen)
         Session session;
         ASSERT_TRUE (session.openInfoBox()) << "attempt " << attempt;
         ASSERT_EQ (session.quit(), 0) << "attempt " << attempt;
+    }
+}
+
+// Settings files that took the host down at every editor opening: the built
+// plug-in opens its editor in the host's window at the size the file gives,
+// and the file stays as it was.
+TEST (MenuInWindow, HostileSettingsFilesOpenTheEditor)
+{
+    const std::string settingsPath = std::string (getenv ("HOME")) + "/.config/Trevallo/settings.json";
+    std::filesystem::create_directories (std::filesystem::path (settingsPath).parent_path());
+
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        int width;
+    };
+
+    const Case cases[] {
+        { "300 000 [", std::string (300000, '['), 800 },
+        { "deep nesting inside a valid file",
+          "{\"gui_size\": \"xl\", \"x\": " + std::string (30000, '[') + std::string (30000, ']') + "}", 800 },
+        { "cut after a minus", "{\"x\":-", 800 },
+        { "nesting a valid file may hold", "{\"gui_size\": \"xl\", \"x\": [[[]]]}", 1200 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        std::ofstream (settingsPath, std::ios::binary | std::ios::trunc) << c.text;
+
+        Session session;
+        EXPECT_EQ (session.width, c.width);
+        EXPECT_EQ (session.quit(), 0);
+        EXPECT_TRUE (readFile (settingsPath) == c.text) << "the file changed";
     }
 }
