@@ -3,6 +3,7 @@
 #include "BaseDsp.h"
 #include "BaseProcessor.h"
 #include "CommonBinaryData.h"
+#include "ExternalOpener.h"
 #include "PluginBinaryData.h"
 
 namespace TVL
@@ -60,7 +61,7 @@ BaseEditor::BaseEditor (BaseProcessor& processor)
 
     addAndMakeVisible (bannerButton);
     bannerButton.setFilmStrip (commonImage ("banner_png"), barButtonFrames);
-    bannerButton.onClick = [] { juce::URL (Menu::homePageAddress).launchInDefaultBrowser(); };
+    bannerButton.onClick = [] { openExternally (Menu::homePageAddress); };
 
     addAndMakeVisible (settingsButton);
     settingsButton.setFilmStrip (commonImage ("settings_png"), barButtonFrames);

@@ -2,11 +2,9 @@
 
 #include "BaseEditor.h"
 #include "BaseProcessor.h"
-
-#if JUCE_LINUX || JUCE_BSD
- #include <sys/wait.h>
- #include <unistd.h>
-#endif
+#include "ExternalOpener.h"
+#include "FileReplacement.h"
+#include "SettingsFile.h"
 
 namespace TVL
 {
@@ -51,10 +49,6 @@ constexpr int defaultKnobMode = 1;
 constexpr int defaultKnobSensitivity = 3;
 constexpr int defaultGuiSize = 8;
 
-constexpr const char* knobModeKey = "knob_mode";
-constexpr const char* knobSensitivityKey = "knob_sensitivity";
-constexpr const char* guiSizeKey = "gui_size";
-
 constexpr const char* knobModeMenuText = "Knob Mode";
 constexpr const char* knobSensitivityMenuText = "Knob Sensitivity";
 constexpr const char* guiSizeMenuText = "GUI Size";
@@ -91,7 +85,6 @@ const Command toolCommands[] {
 
 constexpr const char* makerFolder = JucePlugin_Manufacturer;
 constexpr const char* settingsFileName = "settings.json";
-constexpr int writeBufferSize = 32768;
 
 constexpr const char* updatePagePath = "/updates";
 constexpr const char* webManualPath = "/files/content/products/morwick_hx-40/Trevallo_";
@@ -101,32 +94,6 @@ constexpr const char* localManualExtension = ".pdf";
 
 constexpr const char* presetFilePattern = "*.h";
 constexpr const char* presetHeader = "Preset for ";
-
-// Written beside the target and moved over it, so a failed write leaves the
-// previous file as it was.
-void replaceFileContent (const juce::File& target, const juce::String& text)
-{
-    // A directory in the target's place only goes when it is empty.
-    if (target.isDirectory() && ! target.deleteFile())
-        return;
-
-    juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
-
-    const auto numBytes = text.getNumBytesAsUTF8();
-
-    {
-        juce::FileOutputStream out (temporary.getFile(), writeBufferSize);
-
-        if (! out.openedOk())
-            return;
-
-        out.write (text.toRawUTF8(), numBytes);
-    }
-
-    // The stream does not report a short write; the file's size does.
-    if (temporary.getFile().getSize() == (juce::int64) numBytes)
-        temporary.overwriteTargetFileWithTemporary();
-}
 
 juce::String choiceText (BaseProcessor& processor, const juce::String& parameterId, int index)
 {
@@ -261,7 +228,7 @@ void Menu::setKnobMode (int id)
         if (slider->getSliderStyle() != juce::Slider::LinearVertical)
             slider->setSliderStyle (choice->effect);
 
-    settings->setProperty (knobModeKey, choice->settingText);
+    settings->setProperty (SettingsFile::knobModeKey, choice->settingText);
 }
 
 void Menu::setKnobSensitivity (int id)
@@ -276,7 +243,7 @@ void Menu::setKnobSensitivity (int id)
     for (auto* slider : editor.sliders)
         slider->setMouseDragSensitivity (choice->effect);
 
-    settings->setProperty (knobSensitivityKey, choice->settingText);
+    settings->setProperty (SettingsFile::knobSensitivityKey, choice->settingText);
 }
 
 void Menu::setGuiSize (int id)
@@ -288,43 +255,21 @@ void Menu::setGuiSize (int id)
 
     guiSize = id;
     juce::Desktop::getInstance().setGlobalScaleFactor (choice->effect);
-    settings->setProperty (guiSizeKey, choice->settingText);
+    settings->setProperty (SettingsFile::guiSizeKey, choice->settingText);
 }
 
 void Menu::loadSettings()
 {
-    const juce::File file (settingsPath);
+    const auto values = SettingsFile::read (juce::File (settingsPath));
 
-    if (! file.existsAsFile())
-    {
-        setKnobMode (defaultKnobMode);
-        setKnobSensitivity (defaultKnobSensitivity);
-        setGuiSize (defaultGuiSize);
-        return;
-    }
-
-    const auto value = juce::JSON::parse (file.loadFileAsString());
-    const auto setting = [&value] (const char* key) { return value.getProperty (key, {}).toString(); };
-
-    setKnobMode (idForSetting (knobModes, setting (knobModeKey), defaultKnobMode));
-    setKnobSensitivity (idForSetting (knobSensitivities, setting (knobSensitivityKey), defaultKnobSensitivity));
-    setGuiSize (idForSetting (guiSizes, setting (guiSizeKey), defaultGuiSize));
+    setKnobMode (idForSetting (knobModes, values.knobMode, defaultKnobMode));
+    setKnobSensitivity (idForSetting (knobSensitivities, values.knobSensitivity, defaultKnobSensitivity));
+    setGuiSize (idForSetting (guiSizes, values.guiSize, defaultGuiSize));
 }
 
 void Menu::saveSettings()
 {
-    const juce::File file (settingsPath);
-    const auto folder = file.getParentDirectory();
-
-    if (! folder.isDirectory())
-    {
-        folder.deleteFile();
-        folder.createDirectory();
-    }
-
-    juce::MemoryOutputStream json;
-    settings->writeAsJSON (json, 0, false, 0);
-    replaceFileContent (file, json.toString());
+    SettingsFile::write (juce::File (settingsPath), *settings);
 }
 
 juce::String Menu::buildInfoText() const
@@ -395,32 +340,6 @@ void Menu::writePresetText (const juce::FileChooser& finished)
         return;
 
     replaceFileContent (target, buildPresetText());
-}
-
-void Menu::openExternally (const juce::String& target)
-{
-   #if JUCE_LINUX || JUCE_BSD
-    // JUCE's launcher here hands the target to /bin/sh and runs executable
-    // files directly; xdg-open gets it as one plain argument instead.
-    const char* const argv[] = { "xdg-open", target.toRawUTF8(), nullptr };
-    const auto child = fork();
-
-    if (child == 0)
-    {
-        // The grandchild is left to init, so no zombie stays behind.
-        setsid();
-
-        if (fork() == 0)
-            execvp (argv[0], const_cast<char* const*> (argv));
-
-        _exit (0);
-    }
-
-    if (child > 0)
-        waitpid (child, nullptr, 0);
-   #else
-    juce::Process::openDocument (target, {});
-   #endif
 }
 
 void Menu::openUpdatePage()

@@ -18,9 +18,6 @@ public:
     // The maker's web addresses; the editor's banner opens the home page.
     static constexpr const char* homePageAddress = "https://www.trevallo.com";
 
-    // Hands a web address or a file to the desktop's default application.
-    static void openExternally (const juce::String& target);
-
     explicit Menu (BaseEditor& editorToUse);
     virtual ~Menu();
 

@@ -2,7 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-#include <thread>
+#include <system_error>
 #include <vector>
 
 #include "CommonBinaryData.h"
@@ -26,6 +26,11 @@ juce::int64 cacheKeyFor (const char* data)
     return (juce::int64) (juce::pointer_sized_int) data;
 }
 
+void decode (Picture& picture)
+{
+    picture.image = juce::ImageFileFormat::loadFrom (picture.data, (size_t) picture.size);
+}
+
 template <typename LookUp>
 void collectPictures (const char* const* names, int numNames, const char* const* fileNames, LookUp lookUp,
                       std::vector<Picture>& pictures)
@@ -46,6 +51,11 @@ void collectPictures (const char* const* names, int numNames, const char* const*
 
 void PictureCache::preload()
 {
+    preload ([] (std::function<void()> work) { return std::thread (std::move (work)); });
+}
+
+void PictureCache::preload (const StartWorker& startWorker)
+{
     std::vector<Picture> pictures;
     collectPictures (PluginBinaryData::namedResourceList, PluginBinaryData::namedResourceListSize,
                      PluginBinaryData::originalFilenames, PluginBinaryData::getNamedResource, pictures);
@@ -55,9 +65,23 @@ void PictureCache::preload()
     // Decoding is thread-safe; the cache itself is filled on this thread only.
     std::vector<std::thread> decoders;
     decoders.reserve (pictures.size());
+    size_t numHandedOut = 0;
 
-    for (auto& picture : pictures)
-        decoders.emplace_back ([&picture] { picture.image = juce::ImageFileFormat::loadFrom (picture.data, (size_t) picture.size); });
+    try
+    {
+        for (; numHandedOut < pictures.size(); ++numHandedOut)
+        {
+            auto& picture = pictures[numHandedOut];
+            decoders.push_back (startWorker ([&picture] { decode (picture); }));
+        }
+    }
+    catch (const std::system_error&)
+    {
+        // A host near its thread limit: the rest is decoded here.
+    }
+
+    for (size_t i = numHandedOut; i < pictures.size(); ++i)
+        decode (pictures[i]);
 
     for (auto& decoder : decoders)
         decoder.join();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <thread>
+
 namespace TVL
 {
 
@@ -10,8 +13,16 @@ namespace TVL
 class PictureCache
 {
 public:
+    // Starts a worker running the given work; throws std::system_error when
+    // the system has no thread to give.
+    using StartWorker = std::function<std::thread (std::function<void()>)>;
+
     // Call on the message thread; returns once every picture is in the cache.
     static void preload();
+
+    // The same with the given way of starting workers. What no worker could
+    // be started for is decoded on the calling thread.
+    static void preload (const StartWorker& startWorker);
 };
 
 } // namespace TVL

@@ -276,8 +276,10 @@ class VirtualDisplay:
 class EditSession:
     """vsthost's edit command, driven through its line protocol."""
 
-    def __init__(self, build, display, options):
+    def __init__(self, build, display, options, home=None):
         self.runner = Runner(build.target, display.name)
+        if home:
+            self.runner.env["HOME"] = home
         self.lines = queue.Queue()
         command = (["wine"] if self.runner.wine else []) + [build.host, "edit", build.plugin] + options
         self.process = subprocess.Popen(command, env=self.runner.env, stdin=subprocess.PIPE,
@@ -373,6 +375,41 @@ def checkEditor(report, target, build, reference, work, loop):
         display.close()
 
 
+def settingsPath(build, home):
+    """Where the target's plug-in keeps its settings file."""
+    if not build.runner.wine:
+        return os.path.join(home, ".config", "Trevallo", "settings.json")
+    users = os.path.join(build.runner.env["WINEPREFIX"], "drive_c", "users")
+    user = next((name for name in sorted(os.listdir(users)) if name != "Public"), "root")
+    return os.path.join(users, user, "AppData", "Roaming", "Trevallo", "settings.json")
+
+
+def checkSettingsFile(report, build, work):
+    """The editor opens at the window size the settings file gives, also when
+    the file is hostile, and leaves the file as it was."""
+    home = os.path.join(work, "home")
+    path = settingsPath(build, home)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    cases = [
+        ("deep nesting gives the defaults", b"[" * 300000, 800),
+        ("gui_size xl within the nesting bound", b'{"gui_size": "xl", "x": [[[]]]}', 1200),
+    ]
+    display = VirtualDisplay()
+    try:
+        for name, text, width in cases:
+            with open(path, "wb") as f:
+                f.write(text)
+            session = EditSession(build, display, [], home)
+            window = session.expect("window")
+            opened = window is not None and session.expect("ready") is not None
+            closed = session.finish()
+            report.check("settings file: " + name, opened and closed and int(window[2]) == width
+                         and readBytes(path) == text, "window %s" % (window[2:4] if window else None))
+    finally:
+        os.remove(path)
+        display.close()
+
+
 def run(target):
     report = Report(target)
     runner = Runner(target)
@@ -446,6 +483,7 @@ def run(target):
 
     runner.reset()
     checkEditor(report, target, build, reference, work, inputs[44100])
+    checkSettingsFile(report, build, work)
     print("%s: largest difference to x86-64: float %.3g, double %.3g"
           % (target, largest["float"], largest["double"]))
     return report.close()

@@ -7,6 +7,23 @@ namespace TVL::HostTest
 {
 namespace
 {
+int ignoreError (Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+// Windows come and go while the tree is read: an error about one that has
+// just gone must not end the test process, as Xlib's default handler does.
+class IgnoredErrors
+{
+public:
+    IgnoredErrors() : previous (XSetErrorHandler (ignoreError)) {}
+    ~IgnoredErrors() { XSetErrorHandler (previous); }
+
+private:
+    XErrorHandler previous;
+};
+
 std::vector<Window> childWindows (Display* display, Window window)
 {
     Window root = 0, parent = 0;
@@ -41,6 +58,7 @@ std::string windowName (Display* display, Window window)
 
 std::vector<TopLevelWindow> viewableTopLevelWindows()
 {
+    const IgnoredErrors ignoredErrors;
     std::vector<TopLevelWindow> windows;
     Display* display = XOpenDisplay (nullptr);
 
@@ -62,6 +80,7 @@ std::vector<TopLevelWindow> viewableTopLevelWindows()
 
 int countChildWindows (uint64_t window)
 {
+    const IgnoredErrors ignoredErrors;
     Display* display = XOpenDisplay (nullptr);
 
     if (display == nullptr)

@@ -185,3 +185,17 @@ TEST (PresetExport, FailedWriteKeepsThePreviousFile)
     EXPECT_EQ (home().getNumberOfChildFiles (juce::File::findFiles, "kept*"), 1);
     EXPECT_EQ (home().getNumberOfChildFiles (juce::File::findFiles, ".kept*"), 0);
 }
+
+TEST (PresetExport, EmptyDirectoryChosenAsTargetStays)
+{
+    const auto target = home().getChildFile ("folder.h");
+    target.createDirectory();
+    replyToSaveDialog (target);
+
+    Instance instance;
+    instance.editor->menu.handleMenuResult (16);
+    ASSERT_TRUE (pumpUntil ([] { return zenityLog().existsAsFile(); }));
+
+    EXPECT_FALSE (pumpUntil ([&] { return ! target.isDirectory(); }, 2000)) << "the directory was replaced";
+    EXPECT_EQ (home().getNumberOfChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, "folder*"), 0);
+}

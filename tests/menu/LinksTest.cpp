@@ -1,5 +1,7 @@
 #include "MenuTestSupport.h"
 
+#include "ExternalOpener.h"
+
 #include <gtest/gtest.h>
 
 using namespace MenuTest;
@@ -71,9 +73,16 @@ TEST (WebLinks, TargetReachesTheOpenerUninterpreted)
     const auto target = "https://www.trevallo.com/a b?x=1&y=$(touch " + marker.getFullPathName() + ")`touch "
                       + marker.getFullPathName() + "`\"'";
 
-    TVL::Menu::openExternally (target);
+    TVL::openExternally (target);
     EXPECT_EQ (waitForLaunch(), target.toStdString() + "\n");
     EXPECT_FALSE (marker.exists());
+}
+
+TEST (WebLinks, BannerOpensTheHomePageThroughTheSameOpener)
+{
+    Instance instance;
+    instance.editor->bannerButton.triggerClick();
+    EXPECT_EQ (waitForLaunch(), "https://www.trevallo.com\n");
 }
 
 TEST (AboutItem, BringsThePanelToTheFront)

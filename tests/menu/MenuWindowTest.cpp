@@ -3,13 +3,16 @@
 // Xvfb and HOME (tests/editor/with-xvfb.sh).
 
 #include "ChildProcess.h"
+#include "ScreenPixel.h"
 #include "XWindowTree.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -21,6 +24,11 @@ using namespace std::chrono_literals;
 
 using TVL::HostTest::splitTabs;
 using TVL::HostTest::TopLevelWindow;
+using TVL::MenuTest::screenPixel;
+
+// Generous, so that a build many times slower (ThreadSanitizer) still passes;
+// a passing wait ends as soon as its condition holds.
+constexpr auto patience = 30s;
 
 std::vector<TopLevelWindow> windowsNamed (const std::string& name)
 {
@@ -33,7 +41,7 @@ std::vector<TopLevelWindow> windowsNamed (const std::string& name)
     return found;
 }
 
-bool waitFor (const std::function<bool()>& condition, std::chrono::milliseconds timeout = 5s)
+bool waitFor (const std::function<bool()>& condition, std::chrono::milliseconds timeout = patience)
 {
     const auto end = std::chrono::steady_clock::now() + timeout;
 
@@ -56,16 +64,15 @@ void run (const std::string& command)
 void moveTo (int x, int y)
 {
     run ("xdotool mousemove " + std::to_string (x) + " " + std::to_string (y));
-    std::this_thread::sleep_for (150ms);
 }
 
 void press (int button)
 {
     const auto b = std::to_string (button);
     run ("xdotool mousedown " + b);
+    // Held for a moment, as a hand does.
     std::this_thread::sleep_for (50ms);
     run ("xdotool mouseup " + b);
-    std::this_thread::sleep_for (200ms);
 }
 
 std::string readFile (const std::string& path)
@@ -88,6 +95,34 @@ int itemCentre (int index, int separatorsBefore)
     return menuBorder + index * itemHeight + separatorsBefore * separatorHeight + itemHeight / 2;
 }
 
+// A menu window as the test found it on screen.
+struct ShownMenu
+{
+    TopLevelWindow window {};
+    double scale = 1.0;
+    std::chrono::steady_clock::time_point seen {};
+
+    int rowY (int index, int separatorsBefore) const
+    {
+        return window.y + (int) std::lround (itemCentre (index, separatorsBefore) * scale);
+    }
+
+    // JUCE highlights the item under the pointer, and a release triggers the
+    // highlighted one: the row must show highlighted, that is in another
+    // colour than a row that is not, near the right edge where no text is.
+    bool waitForHighlight (int y, int referenceY) const
+    {
+        const auto x = window.x + window.width - (int) std::lround (8 * scale);
+        return waitFor ([&] { return screenPixel (x, y) != screenPixel (x, referenceY); });
+    }
+
+    // JUCE ignores a release in a menu window's first 250 ms.
+    void waitUntilItTakesClicks() const
+    {
+        std::this_thread::sleep_until (seen + 300ms);
+    }
+};
+
 // One `vsthost edit` session of the built plug-in.
 class Session
 {
@@ -109,7 +144,13 @@ public:
                 break;
         }
 
-        std::this_thread::sleep_for (300ms);
+        // Clicks reach the editor once it has drawn its picture over the
+        // host window's black where openMenu clicks.
+        EXPECT_TRUE (waitFor ([this]
+        {
+            const auto hosts = windowsNamed ("vsthost editor");
+            return hosts.size() == 1 && screenPixel (hosts[0].x + freeSpotX(), hosts[0].y + freeSpotY()) > 0;
+        })) << "the editor is drawn";
     }
 
     ~Session()
@@ -132,38 +173,52 @@ public:
     // Right-clicks a part of the picture that no control covers and returns
     // the main menu window (the tallest; the first submenu opens under the
     // pointer) and its scale.
-    bool openMenu (TopLevelWindow& menu, double& scale)
+    // A part of the picture that no control covers, in the host window.
+    int freeSpotX() const { return (int) std::lround (600 * width / 800.0); }
+    int freeSpotY() const { return (int) std::lround (300 * width / 800.0); }
+
+    bool openMenu (ShownMenu& menu)
     {
-        const auto editorScale = width / 800.0;
-        moveTo ((int) std::lround (600 * editorScale), (int) std::lround (300 * editorScale));
+        moveTo (freeSpotX(), freeSpotY());
         press (3);
 
         const auto found = waitFor ([&]
         {
             for (auto& window : windowsNamed ("menu"))
-                if (window.height > menu.height)
-                    menu = window;
+                if (window.height > menu.window.height)
+                    menu.window = window;
 
-            return menu.height > 0;
+            return menu.window.height > 0;
         });
 
-        scale = menu.height / (double) unscaledMenuHeight;
-
+        menu.seen = std::chrono::steady_clock::now();
+        menu.scale = menu.window.height / (double) unscaledMenuHeight;
         return found;
+    }
+
+    // Chooses the main menu's item on the given row, against a reference row
+    // that the pointer never reaches.
+    bool chooseItem (const ShownMenu& menu, int y, int referenceY)
+    {
+        moveTo (menu.window.x + (int) (40 * menu.scale), y);
+
+        if (! menu.waitForHighlight (y, referenceY))
+            return false;
+
+        menu.waitUntilItTakesClicks();
+        press (1);
+        return true;
     }
 
     // Chooses "Plugin/DAW Info...": after three items, a separator, three
     // items and a separator.
     bool openInfoBox()
     {
-        TopLevelWindow menu {};
-        double scale = 0;
+        ShownMenu menu;
 
-        if (! openMenu (menu, scale))
+        if (! openMenu (menu) || ! chooseItem (menu, menu.rowY (6, 2), menu.rowY (7, 2)))
             return false;
 
-        moveTo (menu.x + (int) (40 * scale), menu.y + (int) std::lround (itemCentre (6, 2) * scale));
-        press (1);
         return waitFor ([] { return windowsNamed ("Velarn").size() == 1; });
     }
 
@@ -189,26 +244,32 @@ TEST (MenuInWindow, GuiSizeGrowsTheWindowAndPersistsThenInfoBoxOpens)
         ASSERT_EQ (first.width, 800);
         ASSERT_EQ (first.height, 429);
 
-        TopLevelWindow menu {};
-        double scale = 0;
-        ASSERT_TRUE (first.openMenu (menu, scale));
-        EXPECT_DOUBLE_EQ (scale, 1.0);
+        ShownMenu menu;
+        ASSERT_TRUE (first.openMenu (menu));
+        EXPECT_DOUBLE_EQ (menu.scale, 1.0);
 
         // Hover "GUI Size", go across into its submenu, click "XL (150%)".
-        const auto guiSizeY = menu.y + itemCentre (2, 0);
-        moveTo (menu.x + 40, guiSizeY);
-        TopLevelWindow sizes {};
+        const auto guiSizeY = menu.rowY (2, 0);
+        moveTo (menu.window.x + 40, guiSizeY);
+        ShownMenu sizes;
         ASSERT_TRUE (waitFor ([&]
         {
             for (auto& window : windowsNamed ("menu"))
-                if (window.x >= menu.x + menu.width - 4 && window.y > menu.y)
-                    sizes = window;
+                if (window.x >= menu.window.x + menu.window.width - 4 && window.y > menu.window.y)
+                    sizes.window = window;
 
-            return sizes.height > 0;
+            return sizes.window.height > 0;
         }));
+        sizes.seen = std::chrono::steady_clock::now();
 
-        moveTo (sizes.x + 30, guiSizeY);
-        moveTo (sizes.x + 30, sizes.y + itemCentre (4, 0));
+        // "XXL (200%)", the last row, is never under the pointer.
+        const auto xxlY = sizes.rowY (5, 0);
+        const auto enteredRow = std::clamp ((guiSizeY - sizes.window.y - menuBorder) / itemHeight, 0, 4);
+        moveTo (sizes.window.x + 30, guiSizeY);
+        ASSERT_TRUE (sizes.waitForHighlight (sizes.rowY (enteredRow, 0), xxlY)) << "the pointer is in the submenu";
+        moveTo (sizes.window.x + 30, sizes.rowY (4, 0));
+        ASSERT_TRUE (sizes.waitForHighlight (sizes.rowY (4, 0), xxlY)) << "XL (150%) is under the pointer";
+        sizes.waitUntilItTakesClicks();
         press (1);
 
         std::vector<std::string> lines;
@@ -229,19 +290,17 @@ TEST (MenuInWindow, GuiSizeGrowsTheWindowAndPersistsThenInfoBoxOpens)
     EXPECT_EQ (second.width, 1200) << "a later editor starts at the saved scale";
     EXPECT_EQ (second.height, 644);
 
-    TopLevelWindow menu {};
-    double scale = 0;
-    ASSERT_TRUE (second.openMenu (menu, scale));
-    EXPECT_DOUBLE_EQ (scale, 1.5) << "the menu follows the global scale";
+    ShownMenu menu;
+    ASSERT_TRUE (second.openMenu (menu));
+    EXPECT_DOUBLE_EQ (menu.scale, 1.5) << "the menu follows the global scale";
 
     // "Plugin/DAW Info...": after three items, a separator, three items and a separator.
-    moveTo (menu.x + (int) (40 * scale), menu.y + (int) std::lround (itemCentre (6, 2) * scale));
-    press (1);
+    ASSERT_TRUE (second.chooseItem (menu, menu.rowY (6, 2), menu.rowY (7, 2)));
     ASSERT_TRUE (waitFor ([] { return windowsNamed ("Velarn").size() == 1; })) << "the information box opens";
 
     // Its one button sits centred near the bottom.
     const auto box = windowsNamed ("Velarn").front();
-    moveTo (box.x + box.width / 2, box.y + box.height - (int) std::lround (47 * scale));
+    moveTo (box.x + box.width / 2, box.y + box.height - (int) std::lround (47 * menu.scale));
     press (1);
     EXPECT_TRUE (waitFor ([] { return windowsNamed ("Velarn").empty(); })) << "OK closes the box";
 }
@@ -257,5 +316,40 @@ TEST (MenuInWindow, HostQuitsCleanlyWhileTheInfoBoxIsOpen)
         Session session;
         ASSERT_TRUE (session.openInfoBox()) << "attempt " << attempt;
         ASSERT_EQ (session.quit(), 0) << "attempt " << attempt;
+    }
+}
+
+// Settings files that took the host down at every editor opening: the built
+// plug-in opens its editor in the host's window at the size the file gives,
+// and the file stays as it was.
+TEST (MenuInWindow, HostileSettingsFilesOpenTheEditor)
+{
+    const std::string settingsPath = std::string (getenv ("HOME")) + "/.config/Trevallo/settings.json";
+    std::filesystem::create_directories (std::filesystem::path (settingsPath).parent_path());
+
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        int width;
+    };
+
+    const Case cases[] {
+        { "300 000 [", std::string (300000, '['), 800 },
+        { "deep nesting inside a valid file",
+          "{\"gui_size\": \"xl\", \"x\": " + std::string (30000, '[') + std::string (30000, ']') + "}", 800 },
+        { "cut after a minus", "{\"x\":-", 800 },
+        { "nesting a valid file may hold", "{\"gui_size\": \"xl\", \"x\": [[[]]]}", 1200 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        std::ofstream (settingsPath, std::ios::binary | std::ios::trunc) << c.text;
+
+        Session session;
+        EXPECT_EQ (session.width, c.width);
+        EXPECT_EQ (session.quit(), 0);
+        EXPECT_TRUE (readFile (settingsPath) == c.text) << "the file changed";
     }
 }

@@ -229,3 +229,95 @@ TEST (SettingsFile, FailedWriteKeepsThePreviousFile)
     EXPECT_EQ (readBytes (settingsFile()), circularMediumXxlText);
     EXPECT_EQ (settingsFile().getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
 }
+
+namespace
+{
+
+// Bytes this process has read through system calls so far.
+long long bytesReadSoFar()
+{
+    const auto io = juce::StringArray::fromLines (juce::File ("/proc/self/io").loadFileAsString());
+
+    for (const auto& line : io)
+        if (line.startsWith ("rchar:"))
+            return line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue();
+
+    return -1;
+}
+
+std::string repeated (const std::string& piece, size_t times)
+{
+    std::string text;
+    text.reserve (piece.size() * times);
+
+    for (size_t i = 0; i < times; ++i)
+        text += piece;
+
+    return text;
+}
+
+} // namespace
+
+// Files that took the host down at every editor opening, and others of their
+// kind: each opens the editor in a window with what it can give, and stays as
+// it was.
+TEST (SettingsFile, HostileFilesOpenTheEditorAndStayUntouched)
+{
+    const Applied defaults { juce::Slider::RotaryHorizontalVerticalDrag, 215, 1.0f };
+    const Applied circularLowXl { juce::Slider::Rotary, 370, 1.5f };
+    const std::string valid = "{\"knob_mode\": \"circular\", \"knob_sensitivity\": \"low\", \"gui_size\": \"xl\"";
+
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        Applied expected;
+    };
+
+    const Case cases[] {
+        { "300 000 [", std::string (300000, '['), defaults },
+        { "deeply nested objects", repeated ("{\"a\":", 100000) + "1" + std::string (100000, '}'), defaults },
+        { "deep nesting inside a valid file", valid + ", \"x\": " + std::string (30000, '[') + std::string (30000, ']') + "}",
+          defaults },
+        { "60 MB", valid + ", \"pad\": \"" + std::string (60 << 20, 'p') + "\"}", defaults },
+        { "300 000 keys", valid + repeated (", \"k\": 1", 300000) + "}", defaults },
+        { "invalid UTF-8", valid + ", \"x\": \"\xc1\xad\xff\"}", defaults },
+        { "absurd numbers that a double holds", valid + ", \"x\": [123456789012345678901234567890, -1e-400, 1e308]}",
+          circularLowXl },
+        { "a number beyond a double", valid + ", \"x\": 1e99999}", defaults },
+        { "zero bytes after the object", valid + "}" + std::string (16, '\0'), defaults },
+        { "a zero byte inside a string", valid + ", \"x\": \"a" + std::string (1, '\0') + "b\"}", defaults },
+        { "an escaped zero spoils its member only", "{\"knob_mode\": \"circular\\u0000\", \"gui_size\": \"xl\"}",
+          { juce::Slider::RotaryHorizontalVerticalDrag, 215, 1.5f } },
+        { "cut after a minus", "{\"x\":-", defaults },
+    };
+
+    ASSERT_GT (bytesReadSoFar(), 0);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        juce::Desktop::getInstance().setGlobalScaleFactor (1.25f);
+        writeSettings (c.text);
+        const auto modified = settingsFile().getLastModificationTime();
+        const auto readBefore = bytesReadSoFar();
+
+        {
+            Instance instance;
+            auto& editor = *instance.editor;
+            editor.addToDesktop (0);
+            editor.setVisible (true);
+            pump (50);
+            EXPECT_TRUE (editor.isShowing());
+
+            const auto applied = appliedOptions (editor);
+            EXPECT_EQ (applied.style, c.expected.style);
+            EXPECT_EQ (applied.dragPixels, c.expected.dragPixels);
+            EXPECT_FLOAT_EQ (applied.scale, c.expected.scale);
+        }
+
+        EXPECT_LT (bytesReadSoFar() - readBefore, 8 << 20) << "an editor opening reads at most the bound of the file";
+        EXPECT_EQ (settingsFile().getLastModificationTime(), modified);
+        EXPECT_TRUE (readBytes (settingsFile()) == c.text) << "the file changed";
+    }
+}
