@@ -22,16 +22,11 @@ const InnerCalls& innerCalls (const AEffect* effect)
     return *static_cast<const InnerCalls*> (effect->user);
 }
 
-constexpr VstInt32 fourCharacterCode (const char (&code)[5])
-{
-    return (VstInt32) (((unsigned) (unsigned char) code[0] << 24) | ((unsigned) (unsigned char) code[1] << 16)
-                       | ((unsigned) (unsigned char) code[2] << 8) | (unsigned) (unsigned char) code[3]);
-}
-
-// effVendorSpecific calls that JUCE answers: the editor's scale, and a
-// parameter's text for a given value.
-constexpr VstInt32 contentScaleIndex = fourCharacterCode ("PreS");
-constexpr VstIntPtr contentScaleValue = fourCharacterCode ("AeCs");
+// effVendorSpecific calls that JUCE answers: the editor's scale (index and
+// value the characters "PreS" and "AeCs"), and a parameter's text for a
+// given value.
+constexpr VstInt32 contentScaleIndex = 0x50726553;
+constexpr VstIntPtr contentScaleValue = 0x41654373;
 constexpr VstInt32 parameterTextIndex = effGetParamDisplay;
 
 // Length of the valid UTF-8 sequence that starts at text (1 to 4 bytes), or 0
