@@ -26,14 +26,6 @@ void shape (PluginInstance& instance)
     instance.setParameter (instance.findParameter ("Filter"), 1.0f / 3.0f);
 }
 
-VstSpeakerArrangement arrangement (VstInt32 type, VstInt32 numChannels)
-{
-    VstSpeakerArrangement result {};
-    result.type = type;
-    result.numChannels = numChannels;
-    return result;
-}
-
 // A hostile call, its answer, and then the effect exactly as an untouched
 // twin: the same values, state and display texts, and the same sound.
 TEST (VelarnHostileCalls, AreRefusedOrMadeSafeWithNothingChanged)

@@ -1,20 +1,9 @@
 #include "VelarnHost.h"
 
-#include <cstring>
-
 namespace TVL::HostTest
 {
 namespace
 {
-
-VstSpeakerArrangement arrangement (VstInt32 type, VstInt32 numChannels)
-{
-    VstSpeakerArrangement result;
-    std::memset (&result, 0, sizeof (result));
-    result.type = type;
-    result.numChannels = numChannels;
-    return result;
-}
 
 // The host proposes layouts; only equal mono or stereo sets are taken, and
 // the effect keeps working whatever was refused.
