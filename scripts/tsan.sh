@@ -26,7 +26,7 @@ export DISPLAY=:9999
 run() { setarch "$(uname -m)" --addr-no-randomize "$@"; }
 
 failed=0
-# ZamCompX2 is not ours and not instrumented.
+# The parameterised tests' ZamCompX2 instances are left out: not ours, not instrumented.
 for test in tests/host/host_tests tests/host/host_editor_tests tests/host/host_allocation_tests \
             tests/processor_host/processor_host_tests tests/dsp/velarn_dsp_plugin_tests; do
     echo "=== $test"
