@@ -184,6 +184,13 @@ void BaseProcessor::releaseResources()
 template <typename SampleType>
 void BaseProcessor::processInPlace (juce::AudioBuffer<SampleType>& buffer)
 {
+    // A host may change the layout between two blocks without suspending the
+    // effect, and JUCE then prepares nothing: the DSP would still process the
+    // channels of its last preparation. Prepare again first, on this thread,
+    // as JUCE's first processing callback does.
+    if (getTotalNumInputChannels() != lastNumInputs.load() || getTotalNumOutputChannels() != lastNumOutputs.load())
+        prepareToPlay (lastSampleRate.load(), lastBlockSize.load());
+
     skipProgramChange = false;
     syncParameters();
 

@@ -481,6 +481,17 @@ def run(target):
     report.check("x86-64 chunk restores the same sound", difference <= DOUBLE_TOLERANCE,
                  error if output is None else "largest difference %.3g" % difference)
 
+    # Our host-call guard is in this build too: a host's NaN leaves each
+    # parameter as it was, so the render is the one without them.
+    want = os.path.join(work, "bassdrum-shaped-float.reference.wav")
+    got = os.path.join(work, "not-a-number-float.wav")
+    output, error = build.vsthost("render", build.plugin, inputs[44100], got, "--program", "3", "--set", "Attack=0.8",
+                                  "--set", "Sustain=0.6", "--set", "Attack=nan", "--set", "Sustain=nan")
+    finite = output is not None and all(map(math.isfinite, readWavSamples(got)[1]))
+    difference = largestDifference(got, want) if finite else math.inf
+    report.check("host values that are not a number change nothing", difference <= FLOAT_TOLERANCE,
+                 error if output is None else "largest difference %.3g" % difference)
+
     runner.reset()
     checkEditor(report, target, build, reference, work, inputs[44100])
     checkSettingsFile(report, build, work)

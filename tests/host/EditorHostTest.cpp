@@ -1,5 +1,6 @@
 // The host shows plug-in editors in real X windows, as a Linux DAW does,
 // while an audio thread keeps processing; each test has its own Xvfb.
+#include <limits>
 #include <thread>
 
 #include "AudioLoop.h"
@@ -27,7 +28,7 @@ void idleFor (EditorHost& editor, std::chrono::milliseconds duration)
 }
 } // namespace
 
-class EditorHosting : public ::testing::TestWithParam<std::string>
+class InXServer : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -38,6 +39,8 @@ protected:
 
     XvfbServer server;
 };
+
+class EditorHosting : public InXServer, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P (EditorHosting, OpensAndClosesTheEditorRepeatedlyWhileAudioRuns)
 {
@@ -87,6 +90,48 @@ TEST_P (EditorHosting, OpensAndClosesTheEditorRepeatedlyWhileAudioRuns)
 
 INSTANTIATE_TEST_SUITE_P (Plugins, EditorHosting, ::testing::Values (velarnPath, zamPath),
                           [] (const auto& info) { return info.param == velarnPath ? std::string ("Velarn") : std::string ("ZamCompX2"); });
+
+// A host asks for another editor scale (the "PreS" "AeCs" vendor call):
+// scales that are not a positive number, or that would make the window too
+// large to exist, are refused and the editor keeps its size; a display's
+// scale is taken.
+using VelarnEditorScale = InXServer;
+
+TEST_F (VelarnEditorScale, RefusesAbsurdScalesAndTakesARealOne)
+{
+    constexpr VstInt32 contentScaleIndex = 0x50726553;
+    constexpr VstIntPtr contentScaleValue = 0x41654373;
+    auto instance = loadOrFail (velarnPath);
+    ASSERT_NE (instance, nullptr);
+    EditorHost editor (*instance);
+    std::string error;
+    ASSERT_TRUE (editor.open ("scaled editor", error)) << error;
+    int width = 0, height = 0;
+    ASSERT_TRUE (instance->getEditorRect (width, height));
+
+    for (float scale : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 0.0f, -1.0f, 50.0f, 1e30f })
+    {
+        SCOPED_TRACE (scale);
+        EXPECT_EQ (instance->dispatch (effVendorSpecific, contentScaleIndex, contentScaleValue, nullptr, scale), 0);
+        idleFor (editor, std::chrono::milliseconds (50));
+        int scaledWidth = 0, scaledHeight = 0;
+        ASSERT_TRUE (instance->getEditorRect (scaledWidth, scaledHeight));
+        EXPECT_EQ (scaledWidth, width);
+        EXPECT_EQ (scaledHeight, height);
+    }
+
+    EXPECT_EQ (instance->dispatch (effVendorSpecific, contentScaleIndex, contentScaleValue, nullptr, 2.0f), 1);
+    idleFor (editor, std::chrono::milliseconds (50));
+    int scaledWidth = 0, scaledHeight = 0;
+    ASSERT_TRUE (instance->getEditorRect (scaledWidth, scaledHeight));
+    EXPECT_EQ (scaledWidth, 2 * width);
+    EXPECT_EQ (scaledHeight, 2 * height);
+
+    editor.close();
+    ASSERT_TRUE (editor.open ("reopened editor", error)) << error;
+    idleFor (editor, std::chrono::milliseconds (50));
+    editor.close();
+}
 
 class EditCommand : public ::testing::Test
 {

@@ -6,9 +6,16 @@
  #if __has_feature(address_sanitizer)
   #define VELARN_TEST_UNDER_ASAN 1
  #endif
+ #if __has_feature(thread_sanitizer)
+  #define VELARN_TEST_UNDER_TSAN 1
+ #endif
 #endif
 #if defined(__SANITIZE_ADDRESS__)
  #define VELARN_TEST_UNDER_ASAN 1
+#endif
+// Set under ThreadSanitizer, which replaces the allocator too.
+#if defined(__SANITIZE_THREAD__)
+ #define VELARN_TEST_UNDER_TSAN 1
 #endif
 
 #include <cmath>

@@ -8,7 +8,7 @@
 
 #include "HostTestSupport.h"
 
-#if defined(__GLIBC__) && ! defined(VELARN_TEST_UNDER_ASAN)
+#if defined(__GLIBC__) && ! defined(VELARN_TEST_UNDER_ASAN) && ! defined(VELARN_TEST_UNDER_TSAN)
  #define VELARN_COUNT_ALLOCATIONS 1
 #endif
 

@@ -11,13 +11,21 @@ protected:
     std::unique_ptr<PluginInstance> velarn = loadOrFail (velarnPath);
 };
 
+std::string repeated (const std::string& text, int times)
+{
+    std::string result;
+    for (int i = 0; i < times; ++i)
+        result += text;
+    return result;
+}
+
 TEST_F (VelarnParameters, ValueFromText)
 {
     ASSERT_NE (velarn, nullptr);
     const struct
     {
         const char* parameter;
-        const char* text;
+        std::string text;
         float value;
         const char* display;
     } cases[] = {
@@ -26,6 +34,11 @@ TEST_F (VelarnParameters, ValueFromText)
         { "Sustain", "7.5 dB", 0.075f, "7.50" }, { "Mix", "nan", 0.0f, "0.00" },   { "Mix", "inf", 0.0f, "0.00" },
         { "Filter", "HighPass", 2.0f / 3.0f, "HighPass" }, { "Power", "Off", 0.0f, "Off" },
         { "FilterByp", "On", 1.0f, "On" },
+        // Bytes that are not UTF-8 read as Latin-1: a Latin-1 unit, overlong
+        // forms and stray lead bytes leave the number in front readable.
+        { "Sustain", "7.5 \xc2\xb5s", 0.075f, "7.50" }, { "Sustain", "7.5 \xb5s", 0.075f, "7.50" },
+        { "Mix", "50" + repeated ("\xc1\xad", 64), 0.5f, "50.00" }, { "Attack", "12.35\xff\xfe", 0.1235f, "12.35" },
+        { "Tune", repeated ("\xe0", 64) + "50", 0.0f, "0.00" },
     };
 
     for (const auto& c : cases)

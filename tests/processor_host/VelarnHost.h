@@ -62,6 +62,15 @@ std::vector<Sample> renderInput (int numBlocks)
     return result;
 }
 
+// A speaker arrangement of a type and channel count, speakers left empty.
+inline VstSpeakerArrangement arrangement (VstInt32 type, VstInt32 numChannels)
+{
+    VstSpeakerArrangement result {};
+    result.type = type;
+    result.numChannels = numChannels;
+    return result;
+}
+
 inline std::vector<float> allParameters (PluginInstance& instance)
 {
     std::vector<float> values;

@@ -1,0 +1,237 @@
+// The host-call guard in front of a recording stand-in for JUCE's wrapper.
+#include "HostCallGuard.h"
+
+#include <juce_core/juce_core.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace TVL::test
+{
+namespace
+{
+
+constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
+constexpr float infinity = std::numeric_limits<float>::infinity();
+constexpr VstInt32 contentScaleIndex = 0x50726553;   // "PreS"
+constexpr VstIntPtr contentScaleValue = 0x41654373;  // "AeCs"
+constexpr VstIntPtr innerAnswer = 77;
+
+struct Call
+{
+    VstInt32 opcode, index;
+    VstIntPtr value;
+    void* ptr;
+    float opt;
+    std::string text;   // what ptr pointed at, for effString2Parameter
+};
+
+// An effect whose calls record what reaches them; the guard goes in front.
+class GuardedEffect
+{
+public:
+    GuardedEffect()
+    {
+        effect.magic = kEffectMagic;
+        effect.numParams = 2;
+        effect.numInputs = effect.numOutputs = 2;
+        effect.object = this;
+        effect.dispatcher = &dispatch;
+        effect.setParameter = &setParameter;
+        EXPECT_EQ (HostCallGuard::install (&effect), &effect);
+    }
+
+    ~GuardedEffect()
+    {
+        if (! closed)
+            call (effClose);
+    }
+
+    VstIntPtr call (VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f)
+    {
+        closed = closed || opcode == effClose;
+        return effect.dispatcher (&effect, opcode, index, value, ptr, opt);
+    }
+
+    AEffect effect {};
+    std::vector<Call> calls;
+    std::vector<float> values;
+    bool closed = false;
+
+private:
+    static GuardedEffect& of (AEffect* e) { return *static_cast<GuardedEffect*> (e->object); }
+
+    static VstIntPtr VSTCALLBACK dispatch (AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
+    {
+        const bool isText = opcode == effString2Parameter && ptr != nullptr;
+        of (e).calls.push_back ({ opcode, index, value, ptr, opt, isText ? static_cast<const char*> (ptr) : "" });
+        return innerAnswer;
+    }
+
+    static void VSTCALLBACK setParameter (AEffect* e, VstInt32, float value) { of (e).values.push_back (value); }
+};
+
+VstSpeakerArrangement arrangement (VstInt32 numChannels)
+{
+    VstSpeakerArrangement result {};
+    result.type = kSpeakerArrUserDefined;
+    result.numChannels = numChannels;
+    return result;
+}
+
+TEST (HostCallGuard, ValidUtf8StaysAsItIsAndAnythingElseIsReadAsLatin1)
+{
+    const struct
+    {
+        const char* text;
+        const char* utf8;
+    } cases[] = {
+        { "", "" },
+        { "50", "50" },
+        { "7.5 \xc2\xb5s", "7.5 \xc2\xb5s" },
+        { "\xe2\x82\xac \xed\x9f\xbf \xee\x80\x80", "\xe2\x82\xac \xed\x9f\xbf \xee\x80\x80" },
+        { "\xf0\x9d\x84\x9e \xf4\x8f\xbf\xbf", "\xf0\x9d\x84\x9e \xf4\x8f\xbf\xbf" },
+        { "7.5 \xb5s", "7.5 \xc2\xb5s" },                   // a lone Latin-1 byte
+        { "a\xe9z", "a\xc3\xa9z" },
+        { "\xc0\xbc", "\xc3\x80\xc2\xbc" },                 // overlong '<'
+        { "\xc1\xad", "\xc3\x81\xc2\xad" },
+        { "\xe0\x80\xaf", "\xc3\xa0\xc2\x80\xc2\xaf" },     // overlong in three bytes
+        { "\xf0\x80\x80\xaf", "\xc3\xb0\xc2\x80\xc2\x80\xc2\xaf" },
+        { "\xed\xa0\x80", "\xc3\xad\xc2\xa0\xc2\x80" },     // a surrogate
+        { "\xf4\x90\x80\x80", "\xc3\xb4\xc2\x90\xc2\x80\xc2\x80" },   // beyond U+10FFFF
+        { "\xf8\x88\x80\x80\x80", "\xc3\xb8\xc2\x88\xc2\x80\xc2\x80\xc2\x80" },
+        { "5\xe2\x82", "5\xc3\xa2\xc2\x82" },               // cut at the end
+        { "\xe2\x82x", "\xc3\xa2\xc2\x82x" },               // cut before another character
+        { "\xff\xfe", "\xc3\xbf\xc3\xbe" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        const auto utf8 = HostCallGuard::textAsUtf8 (c.text);
+        EXPECT_EQ (utf8, c.utf8);
+        // JUCE copies what the guard lets through byte for byte.
+        EXPECT_EQ (juce::String::fromUTF8 (utf8.c_str()).toStdString(), utf8);
+    }
+}
+
+TEST (HostCallGuard, ParameterTextReachesJuceAsUtf8)
+{
+    GuardedEffect guarded;
+    char latin1[] = "12\xb0";
+    EXPECT_EQ (guarded.call (effString2Parameter, 1, 5, latin1, 0.5f), innerAnswer);
+    ASSERT_EQ (guarded.calls.size(), 1u);
+    EXPECT_EQ (guarded.calls[0].text, "12\xc2\xb0");
+    EXPECT_EQ (guarded.calls[0].index, 1);
+    EXPECT_EQ (guarded.calls[0].value, 5);
+    EXPECT_EQ (guarded.calls[0].opt, 0.5f);
+}
+
+TEST (HostCallGuard, RefusesWhatJuceMishandlesWithoutPassingItOn)
+{
+    auto threeChannels = arrangement (3);
+    auto twoChannels = arrangement (2);
+    VstSpeakerArrangement* place = nullptr;
+
+    const struct
+    {
+        const char* what;
+        VstInt32 opcode, index;
+        VstIntPtr value;
+        void* ptr;
+        float opt;
+        VstIntPtr answer;
+    } cases[] = {
+        { "capability query without text", effCanDo, 0, 0, nullptr, 0.0f, 0 },
+        { "chunk without a place", effGetChunk, 0, 0, nullptr, 0.0f, 0 },
+        { "editor size without a place", effEditGetRect, 0, 0, nullptr, 0.0f, 0 },
+        { "input pin without a record", effGetInputProperties, 0, 0, nullptr, 0.0f, 0 },
+        { "output pin without a record", effGetOutputProperties, 0, 0, nullptr, 0.0f, 0 },
+        { "no place for the input arrangement", effGetSpeakerArrangement, 0, 0, &place, 0.0f, 0 },
+        { "no place for the output arrangement", effGetSpeakerArrangement, 0, (VstIntPtr) &place, nullptr, 0.0f, 0 },
+        { "more input channels than the effect has", effSetSpeakerArrangement, 0, (VstIntPtr) &threeChannels, &twoChannels, 0.0f, 0 },
+        { "more output channels than the effect has", effSetSpeakerArrangement, 0, 0, &threeChannels, 0.0f, 0 },
+        { "sample rate NaN", effSetSampleRate, 0, 0, nullptr, notANumber, 0 },
+        { "sample rate minus infinity", effSetSampleRate, 0, 0, nullptr, -infinity, 0 },
+        { "editor scale NaN", effVendorSpecific, contentScaleIndex, contentScaleValue, nullptr, notANumber, 0 },
+        { "editor scale 0", effVendorSpecific, contentScaleIndex, contentScaleValue, nullptr, 0.0f, 0 },
+        { "editor scale -1", effVendorSpecific, contentScaleIndex, contentScaleValue, nullptr, -1.0f, 0 },
+        { "editor scale above the largest", effVendorSpecific, contentScaleIndex, contentScaleValue, nullptr, 8.5f, 0 },
+        { "parameter text for NaN", effVendorSpecific, effGetParamDisplay, 1, &place, notANumber, 0 },
+        { "parameter text for infinity", effVendorSpecific, effGetParamDisplay, 1, &place, infinity, 0 },
+        // The interface's question whether a parameter takes text.
+        { "null text for a parameter", effString2Parameter, 1, 0, nullptr, 0.0f, 1 },
+        { "null text for no parameter", effString2Parameter, 2, 0, nullptr, 0.0f, 0 },
+        { "null text for a negative index", effString2Parameter, -1, 0, nullptr, 0.0f, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        GuardedEffect guarded;
+        EXPECT_EQ (guarded.call (c.opcode, c.index, c.value, c.ptr, c.opt), c.answer);
+        EXPECT_TRUE (guarded.calls.empty());
+    }
+}
+
+TEST (HostCallGuard, PassesEverythingElseOnAsTheHostMadeIt)
+{
+    auto twoChannels = arrangement (2);
+    auto negative = arrangement (-5);
+    char buffer[64] = "receiveVstTimeInfo";
+
+    const Call cases[] = {
+        { effSetProgram, 0, 3, nullptr, 0.0f, {} },
+        { effCanDo, 0, 0, buffer, 0.0f, {} },
+        { effGetChunk, 1, 0, buffer, 0.0f, {} },
+        { effGetParamDisplay, 7, 0, nullptr, 0.0f, {} },
+        { effSetSpeakerArrangement, 0, (VstIntPtr) &twoChannels, &twoChannels, 0.0f, {} },
+        { effSetSpeakerArrangement, 0, (VstIntPtr) &negative, nullptr, 0.0f, {} },
+        { effSetSampleRate, 0, 0, nullptr, 0.0f, {} },
+        { effSetSampleRate, 0, 0, nullptr, 96000.0f, {} },
+        { effVendorSpecific, contentScaleIndex, contentScaleValue, nullptr, 1.5f, {} },
+        { effVendorSpecific, contentScaleIndex, contentScaleValue, nullptr, HostCallGuard::largestContentScale, {} },
+        { effVendorSpecific, effGetParamDisplay, 1, buffer, 0.25f, {} },
+        { effVendorSpecific, 1234, 5678, buffer, notANumber, {} },
+        { effMainsChanged, 0, 1, nullptr, 0.0f, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "opcode " << c.opcode << ", index " << c.index);
+        GuardedEffect guarded;
+        EXPECT_EQ (guarded.call (c.opcode, c.index, c.value, c.ptr, c.opt), innerAnswer);
+        ASSERT_EQ (guarded.calls.size(), 1u);
+        const auto& passed = guarded.calls[0];
+        EXPECT_EQ (passed.opcode, c.opcode);
+        EXPECT_EQ (passed.index, c.index);
+        EXPECT_EQ (passed.value, c.value);
+        EXPECT_EQ (passed.ptr, c.ptr);
+        EXPECT_TRUE (passed.opt == c.opt || (std::isnan (passed.opt) && std::isnan (c.opt)));
+    }
+}
+
+TEST (HostCallGuard, ParameterValuesPassOnlyWhenFinite)
+{
+    GuardedEffect guarded;
+    for (float value : { 0.25f, notANumber, 5.0f, infinity, -1.0f, -infinity, 0.0f })
+        guarded.effect.setParameter (&guarded.effect, 0, value);
+
+    EXPECT_EQ (guarded.values, (std::vector<float> { 0.25f, 5.0f, -1.0f, 0.0f }));
+}
+
+TEST (HostCallGuard, CloseReachesTheEffect)
+{
+    GuardedEffect guarded;
+    EXPECT_EQ (guarded.call (effClose), innerAnswer);
+    ASSERT_EQ (guarded.calls.size(), 1u);
+    EXPECT_EQ (guarded.calls[0].opcode, effClose);
+    EXPECT_EQ (HostCallGuard::install (nullptr), nullptr);
+}
+
+} // namespace
+} // namespace TVL::test

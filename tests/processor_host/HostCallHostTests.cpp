@@ -1,0 +1,145 @@
+// Host calls with input the plug-in cannot trust, made through our host on
+// the built library: each is refused or made safe with nothing changed.
+#include "VelarnHost.h"
+
+#include <functional>
+#include <limits>
+
+namespace TVL::HostTest
+{
+namespace
+{
+
+constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
+constexpr float infinity = std::numeric_limits<float>::infinity();
+
+// The vendor-specific call that sets the editor's scale: "PreS", "AeCs".
+constexpr VstInt32 contentScaleIndex = 0x50726553;
+constexpr VstIntPtr contentScaleValue = 0x41654373;
+
+// Settings away from the defaults, so that a call that resets anything shows.
+void shape (PluginInstance& instance)
+{
+    instance.setProgram (1);
+    instance.setProgram (1);
+    instance.setParameter (instance.findParameter ("Mix"), 0.8f);
+    instance.setParameter (instance.findParameter ("Filter"), 1.0f / 3.0f);
+}
+
+// A hostile call, its answer, and then the effect exactly as an untouched
+// twin: the same values, state and display texts, and the same sound.
+TEST (VelarnHostileCalls, AreRefusedOrMadeSafeWithNothingChanged)
+{
+    const struct
+    {
+        const char* what;
+        std::function<VstIntPtr (PluginInstance&)> call;
+        VstIntPtr answer;
+    } cases[] = {
+        { "Mix set to NaN", [] (PluginInstance& p) { p.setParameter (8, notANumber); return 0; }, 0 },
+        { "Attack set to NaN", [] (PluginInstance& p) { p.setParameter (4, notANumber); return 0; }, 0 },
+        { "Sustain set to NaN", [] (PluginInstance& p) { p.setParameter (6, notANumber); return 0; }, 0 },
+        { "Power set to NaN", [] (PluginInstance& p) { p.setParameter (0, notANumber); return 0; }, 0 },
+        { "Tune set to infinity", [] (PluginInstance& p) { p.setParameter (1, infinity); return 0; }, 0 },
+        { "Filter set to minus infinity", [] (PluginInstance& p) { p.setParameter (2, -infinity); return 0; }, 0 },
+        // A null text asks whether the parameter takes text at all.
+        { "null text for Power", [] (PluginInstance& p) { return p.dispatch (effString2Parameter, 0, 0, nullptr); }, 1 },
+        { "null text for Mix", [] (PluginInstance& p) { return p.dispatch (effString2Parameter, 8, 0, nullptr); }, 1 },
+        { "null text for no parameter", [] (PluginInstance& p) { return p.dispatch (effString2Parameter, 10, 0, nullptr); }, 0 },
+        { "capability query without text", [] (PluginInstance& p) { return p.dispatch (effCanDo); }, 0 },
+        { "chunk without a place for it", [] (PluginInstance& p) { return p.dispatch (effGetChunk); }, 0 },
+        { "program chunk without a place for it", [] (PluginInstance& p) { return p.dispatch (effGetChunk, 1); }, 0 },
+        { "editor size without a place for it", [] (PluginInstance& p) { return p.dispatch (effEditGetRect); }, 0 },
+        { "input pin without a record", [] (PluginInstance& p) { return p.dispatch (effGetInputProperties); }, 0 },
+        { "output pin without a record", [] (PluginInstance& p) { return p.dispatch (effGetOutputProperties); }, 0 },
+        { "arrangements without places for them", [] (PluginInstance& p) { return p.dispatch (effGetSpeakerArrangement); }, 0 },
+        { "input arrangement without a place for it",
+          [] (PluginInstance& p)
+          {
+              VstSpeakerArrangement* output = nullptr;
+              return p.dispatch (effGetSpeakerArrangement, 0, 0, &output);
+          },
+          0 },
+        { "arrangement of 2^31 - 1 channels",
+          [] (PluginInstance& p)
+          {
+              auto huge = arrangement (12345, std::numeric_limits<VstInt32>::max());
+              return p.dispatch (effSetSpeakerArrangement, 0, (VstIntPtr) &huge, &huge);
+          },
+          0 },
+        { "user-defined output arrangement of 2^31 - 1 channels",
+          [] (PluginInstance& p)
+          {
+              auto stereo = arrangement (kSpeakerArrStereo, 2);
+              auto huge = arrangement (kSpeakerArrUserDefined, std::numeric_limits<VstInt32>::max());
+              return p.dispatch (effSetSpeakerArrangement, 0, (VstIntPtr) &stereo, &huge);
+          },
+          0 },
+        { "sample rate NaN", [] (PluginInstance& p) { return p.dispatch (effSetSampleRate, 0, 0, nullptr, notANumber); }, 0 },
+        { "sample rate infinity", [] (PluginInstance& p) { return p.dispatch (effSetSampleRate, 0, 0, nullptr, infinity); }, 0 },
+        { "parameter text for the value NaN",
+          [] (PluginInstance& p)
+          {
+              char text[256] = {};
+              return p.dispatch (effVendorSpecific, effGetParamDisplay, 2, text, notANumber);
+          },
+          0 },
+        { "editor scale NaN",
+          [] (PluginInstance& p) { return p.dispatch (effVendorSpecific, contentScaleIndex, contentScaleValue, nullptr, notANumber); },
+          0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto hostile = loadOrFail (velarnPath);
+        auto twin = loadOrFail (velarnPath);
+        ASSERT_NE (hostile, nullptr);
+        ASSERT_NE (twin, nullptr);
+        shape (*hostile);
+        shape (*twin);
+
+        EXPECT_EQ (c.call (*hostile), c.answer);
+
+        EXPECT_EQ (allParameters (*hostile), allParameters (*twin));
+        EXPECT_EQ (allDisplays (*hostile), allDisplays (*twin));
+        EXPECT_EQ (hostile->getChunk(), twin->getChunk());
+        EXPECT_EQ (hostile->dispatch (effGetTailSize), 0);
+
+        startStream (*hostile);
+        startStream (*twin);
+        const auto sound = render<float> (*hostile, 8);
+        EXPECT_EQ (sound, render<float> (*twin, 8));
+        for (auto sample : sound)
+            ASSERT_TRUE (std::isfinite (sample));
+    }
+}
+
+// The guard sits in front of every effect, whichever exported entry point
+// the host calls: VSTPluginMain, or the "main" of hosts older than 2.4.
+TEST (VelarnEntryPoints, EachPutsTheGuardInFront)
+{
+    std::string error;
+    const auto library = PluginLibrary::open (velarnPath, error);
+    ASSERT_NE (library, nullptr) << error;
+
+    for (const char* name : { "VSTPluginMain", "main" })
+    {
+        SCOPED_TRACE (name);
+        const auto entryPoint = reinterpret_cast<VstEntryPoint> (library->findSymbol (name));
+        ASSERT_NE (entryPoint, nullptr);
+        AEffect* effect = entryPoint (&PluginInstance::hostCallback);
+        ASSERT_NE (effect, nullptr);
+        effect->dispatcher (effect, effOpen, 0, 0, nullptr, 0.0f);
+
+        effect->setParameter (effect, 8, 0.25f);
+        effect->setParameter (effect, 8, notANumber);
+        EXPECT_EQ (effect->getParameter (effect, 8), 0.25f);
+        EXPECT_EQ (effect->dispatcher (effect, effCanDo, 0, 0, nullptr, 0.0f), 0);
+
+        effect->dispatcher (effect, effClose, 0, 0, nullptr, 0.0f);
+    }
+}
+
+} // namespace
+} // namespace TVL::HostTest
