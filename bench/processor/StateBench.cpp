@@ -2,6 +2,7 @@
 // wrapper calls it. "accepted" is 1 where the chunk loaded.
 
 #include "StateChunk.h"
+#include "StateTexts.h"
 #include "VelarnProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -12,26 +13,8 @@
 namespace
 {
 
-juce::MemoryBlock chunkOf (const std::string& text)
-{
-    juce::MemoryBlock chunk;
-    juce::MemoryOutputStream out (chunk, false);
-    out.writeInt ((int) TVL::StateChunk::magic);
-    out.writeInt ((int) text.size());
-    out.write (text.data(), text.size());
-    out.writeByte (0);
-    out.flush();
-    return chunk;
-}
-
-std::string repeated (const std::string& part, int count)
-{
-    std::string text;
-    text.reserve (part.size() * (size_t) count);
-    for (int i = 0; i < count; ++i)
-        text += part;
-    return text;
-}
+using TVL::test::chunkOf;
+using TVL::test::repeated;
 
 std::string freshText()
 {
@@ -71,20 +54,20 @@ void restore (benchmark::State& state, const std::string& text)
         state.PauseTiming();
         processor.setStateInformation (initial.getData(), (int) initial.getSize());
         state.ResumeTiming();
-        processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+        processor.setStateInformation (chunk.data(), (int) chunk.size());
     }
 
     juce::MemoryBlock saved;
     processor.getStateInformation (saved);
     state.counters["accepted"] = saved == initial ? 0 : 1;
-    state.counters["chunk_MB"] = (double) chunk.getSize() / 1.0e6;
+    state.counters["chunk_MB"] = (double) chunk.size() / 1.0e6;
 }
 
 void saveAfterRestore (benchmark::State& state, const std::string& text)
 {
     const auto chunk = chunkOf (text);
     TVL::VelarnProcessor processor;
-    processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    processor.setStateInformation (chunk.data(), (int) chunk.size());
     juce::MemoryBlock saved;
 
     for (auto _ : state)

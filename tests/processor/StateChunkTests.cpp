@@ -1,6 +1,7 @@
 // The state chunk's reader on its own: which texts it accepts and the tree it
 // yields for them.
 #include "StateChunk.h"
+#include "StateTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -16,14 +17,6 @@ const juce::Identifier okType ("OK");
 juce::ValueTree readText (const std::string& text)
 {
     return StateChunk::readText (text.data(), text.size(), okType);
-}
-
-std::string repeated (const std::string& part, int count)
-{
-    std::string text;
-    for (int i = 0; i < count; ++i)
-        text += part;
-    return text;
 }
 
 std::string nested (int levels)

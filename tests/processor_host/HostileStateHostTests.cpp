@@ -3,6 +3,7 @@
 // corrupted it, and well-formed ones far beyond what a saved state holds.
 // This executable counts the bytes the plug-in allocates while it reads them.
 #include "CountingAllocator.h"
+#include "StateTexts.h"
 #include "VelarnHost.h"
 
 #include <string>
@@ -12,26 +13,8 @@ namespace TVL::HostTest
 namespace
 {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes chunkOf (const std::string& text)
-{
-    Bytes chunk { 'V', 'C', '2', '!' };
-    for (int i = 0; i < 4; ++i)
-        chunk.push_back ((uint8_t) (text.size() >> (8 * i)));
-    chunk.insert (chunk.end(), text.begin(), text.end());
-    chunk.push_back (0);
-    return chunk;
-}
-
-std::string repeated (const std::string& part, int count)
-{
-    std::string text;
-    text.reserve (part.size() * (size_t) count);
-    for (int i = 0; i < count; ++i)
-        text += part;
-    return text;
-}
+using test::chunkOf;
+using test::repeated;
 
 std::string manyAttributes (int count)
 {
