@@ -19,10 +19,14 @@ juce::ValueTree readText (const std::string& text)
     return StateChunk::readText (text.data(), text.size(), okType);
 }
 
-std::string nested (int levels)
+// The root and levels - 1 elements inside it; the decorated form hides end
+// tags in quotes, comments and sections, none of which counts.
+std::string nested (int levels, const std::string& open = "<a>")
 {
-    return "<OK>" + repeated ("<a>", levels - 1) + repeated ("</a>", levels - 1) + "</OK>";
+    return "<OK>" + repeated (open, levels - 1) + repeated ("</a>", levels - 1) + "</OK>";
 }
+
+const std::string decoratedOpen = R"(<a x='/>' y="&lt;/b>"><!-- </a> --><![CDATA[</a>]]>)";
 
 std::string withElements (int count)
 {
@@ -75,6 +79,7 @@ TEST (StateChunkText, RefusesWhatNoSavedStateHolds)
         { "binary attribute in a child", inRoot (R"(<PARAM id="Tune" base64:value="AAAA"/>)") },
         { "duplicate attribute", inRoot (R"(<PARAM id="Mix" value="nan" value="nan"/>)") },
         { "too deep", nested (StateChunk::maxDepth + 1) },
+        { "too deep, with decoys", nested (StateChunk::maxDepth + 1, decoratedOpen) },
         { "too many elements", withElements (StateChunk::maxElements + 1) },
         { "too many attributes in an element", withAttributes (StateChunk::maxAttributesPerElement + 1, StateChunk::maxAttributesPerElement + 1) },
         { "too many attributes in all", withAttributes (StateChunk::maxAttributes + 1, StateChunk::maxAttributesPerElement) },
@@ -98,6 +103,7 @@ TEST (StateChunkText, AcceptsUpToEachLimit)
 {
     const std::pair<const char*, std::string> accepted[] = {
         { "deepest nesting", nested (StateChunk::maxDepth) },
+        { "deepest nesting, with decoys", nested (StateChunk::maxDepth, decoratedOpen) },
         { "most elements", withElements (StateChunk::maxElements) },
         { "most attributes in an element", withAttributes (StateChunk::maxAttributesPerElement, StateChunk::maxAttributesPerElement) },
         { "most attributes in all", withAttributes (StateChunk::maxAttributes, StateChunk::maxAttributesPerElement) },
