@@ -1,9 +1,9 @@
 #include "BaseProcessor.h"
 
 #include "BaseDsp.h"
+#include "StateChunk.h"
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace TVL
@@ -13,12 +13,6 @@ namespace
 {
 // Smallest change of a raw parameter value that is handed to the DSP.
 constexpr float parameterChangeThreshold = 1.0e-4f;
-
-// A state chunk: the magic (the bytes "VC2!"), the little-endian text length,
-// the XML text and one zero byte.
-constexpr juce::uint32 stateChunkMagic = 0x21324356;
-constexpr int stateChunkHeaderSize = 8;
-constexpr int parserOverrunPadding = 8;
 
 // Sample rates closer than this (relative to the larger one, or absolute near
 // zero) count as the same rate. Infinities and NaN match only themselves.
@@ -47,79 +41,6 @@ bool startsWithNumber (const juce::String& text)
     return juce::CharacterFunctions::isDigit (*p) || *p == '.';
 }
 
-// JUCE's XML parser never returns from a processing instruction inside an
-// element that text follows. A saved state has one only before its root
-// element (the declaration), so a text with one further on counts as
-// unparsable.
-bool hasProcessingInstructionInsideRoot (const juce::String& text)
-{
-    auto p = text.getCharPointer();
-
-    while (! p.isEmpty() && ! (*p == '<' && p[1] != '?' && p[1] != '!'))
-        ++p;
-
-    return p.indexOf (juce::CharPointer_ASCII ("<?")) >= 0;
-}
-
-// JUCE's XML parser descends one call per nested element, so a deeply nested
-// text would exhaust the stack. A saved state nests two levels; a text that
-// nests deeper than this counts as unparsable. Comments, CDATA sections and
-// quoted attribute values are skipped so that nothing in them hides a level.
-constexpr int maxElementDepth = 256;
-
-bool nestsTooDeeply (const char* text)
-{
-    int depth = 0;
-
-    const auto skipPast = [] (const char* from, const char* end) -> const char*
-    {
-        const auto* found = std::strstr (from, end);
-        return found == nullptr ? nullptr : found + std::strlen (end) - 1;
-    };
-
-    // An unterminated comment, section or tag ends the scan: the parser stops
-    // there too.
-    for (const auto* p = text; *p != 0; ++p)
-    {
-        if (*p != '<')
-            continue;
-
-        if (std::strncmp (p, "<!--", 4) == 0)
-            p = skipPast (p + 4, "-->");
-        else if (std::strncmp (p, "<![CDATA[", 9) == 0)
-            p = skipPast (p + 9, "]]>");
-        else if (p[1] == '!' || p[1] == '?')
-            p = skipPast (p + 2, ">");
-        else if (p[1] == '/')
-        {
-            depth = std::max (0, depth - 1);
-            p = skipPast (p + 2, ">");
-        }
-        else
-        {
-            char quote = 0;
-
-            for (++p; *p != 0 && (quote != 0 || *p != '>'); ++p)
-            {
-                if (quote != 0)
-                    quote = *p == quote ? 0 : quote;
-                else if (*p == '"' || *p == '\'')
-                    quote = *p;
-            }
-
-            if (*p == 0)
-                return false;
-
-            if (p[-1] != '/' && ++depth > maxElementDepth)
-                return true;
-        }
-
-        if (p == nullptr)
-            return false;
-    }
-
-    return false;
-}
 } // namespace
 
 BaseProcessor::BaseProcessor()
@@ -436,85 +357,15 @@ void BaseProcessor::setCurrentProgram (int index)
 //==============================================================================
 void BaseProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    const auto xml = valueTreeState.copyState().createXml();
-    copyXmlToBinary (*xml, destData);
+    StateChunk::write (valueTreeState.copyState(), destData);
 }
 
 void BaseProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= stateChunkHeaderSize
-        || juce::ByteOrder::littleEndianInt (data) != stateChunkMagic)
-        return;
+    const auto restored = StateChunk::read (data, sizeInBytes, valueTreeState.state.getType());
 
-    const auto textLength = (int32_t) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
-
-    if (textLength <= 0)
-        return;
-
-    // The text ends at its first zero byte, as a string does.
-    const auto* text = static_cast<const char*> (data) + stateChunkHeaderSize;
-    const auto* countedEnd = text + std::min (sizeInBytes - stateChunkHeaderSize, textLength);
-    const auto textSize = (int) (std::find (text, countedEnd, '\0') - text);
-
-    // JUCE's XML parser walks UTF-8 by lead bytes and can run past the end of
-    // a text that is not UTF-8, so such a text counts as unparsable. On valid
-    // text it can still step a byte past the end of a cut entity; zero bytes
-    // after the copy it parses keep that step inside the copy.
-    if (textSize == 0 || ! juce::CharPointer_UTF8::isValidString (text, textSize))
-        return;
-
-    juce::MemoryBlock paddedText (text, (size_t) textSize);
-    paddedText.setSize ((size_t) (textSize + parserOverrunPadding), true);
-    const auto xmlText = juce::String::fromUTF8 (static_cast<const char*> (paddedText.getData()),
-                                                 (int) paddedText.getSize());
-
-    if (nestsTooDeeply (static_cast<const char*> (paddedText.getData())) || hasProcessingInstructionInsideRoot (xmlText))
-        return;
-
-    const auto xml = juce::parseXML (xmlText);
-
-    if (xml == nullptr || ! xml->hasTagName (valueTreeState.state.getType().toString()))
-        return;
-
-    auto newState = juce::ValueTree::fromXml (*xml);
-    completeRestoredState (newState);
-    valueTreeState.replaceState (newState);
-}
-
-void BaseProcessor::completeRestoredState (juce::ValueTree& newState) const
-{
-    static const juce::Identifier idProperty ("id");
-    static const juce::Identifier valueProperty ("value");
-    static const juce::Identifier parameterType ("PARAM");
-
-    const juce::StringArray ids (parameterIds, numParameters);
-    auto unnamed = ids;
-    unnamed.sort (false);
-
-    for (auto child : newState)
-    {
-        const auto id = child.getProperty (idProperty).toString();
-
-        if (! ids.contains (id))
-            continue;
-
-        unnamed.removeString (id);
-
-        // The parameters' ranges do not limit NaN; such a value counts as missing.
-        if (child.hasProperty (valueProperty) && std::isnan ((double) child.getProperty (valueProperty)))
-            child.removeProperty (valueProperty, nullptr);
-    }
-
-    // The parameter state would add a bare child for every parameter that the
-    // restored tree does not name and so reset it to its default; a child
-    // holding the current value keeps it instead.
-    for (const auto& id : unnamed)
-    {
-        juce::ValueTree child (parameterType);
-        child.setProperty (idProperty, id, nullptr);
-        child.setProperty (valueProperty, valueTreeState.getRawParameterValue (id)->load(), nullptr);
-        newState.appendChild (child, nullptr);
-    }
+    if (restored.isValid())
+        StateChunk::restore (valueTreeState, restored, juce::StringArray (parameterIds, numParameters));
 }
 
 } // namespace TVL

@@ -104,8 +104,6 @@ protected:
     void syncParameters();
 
 private:
-    void completeRestoredState (juce::ValueTree& newState) const;
-
     template <typename SampleType>
     void processInPlace (juce::AudioBuffer<SampleType>& buffer);
 

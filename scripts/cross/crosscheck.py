@@ -57,6 +57,17 @@ CHUNKS = [
     ("program-3", ["--program", "3"]),
     ("shaped", ["--program", "3", "--set", "Attack=0.8", "--set", "Sustain=0.6"]),
 ]
+# Crafted state chunks that crashed, hung or corrupted the plug-in before
+# its state reader used expat: each must leave the defaults in place.
+HOSTILE_CHUNKS = [
+    ("recursive-entity", b'<!DOCTYPE OK [<!ENTITY a "&xa;">]><OK>&a;</OK>'),
+    ("growing-entity", b'<!DOCTYPE OK [<!ENTITY v "ab;&">]><OK>&v;</OK>'),
+    ("entity-value", b'<!DOCTYPE OK [<!ENTITY v "0.9">]><OK><PARAM id="Mix" value="&v;"/></OK>'),
+    ("overlong-nesting", b"<OK>" + b"\xc0\xbca>" * 100000),
+    ("binary-attribute", b'<OK base64:a="-1."/>'),
+    ("duplicate-attribute", b'<OK><PARAM id="Mix" value="nan" value="nan"/></OK>'),
+    ("foreign-child", b'<OK><NOTE id="Mix" value="0.9"/></OK>'),
+]
 WINE_TIMEOUT = 120
 # Editor pictures are drawn by JUCE's own renderer on every target; allow for
 # little more than a changed pixel here and there.
@@ -491,6 +502,17 @@ def run(target):
     difference = largestDifference(got, want) if finite else math.inf
     report.check("host values that are not a number change nothing", difference <= FLOAT_TOLERANCE,
                  error if output is None else "largest difference %.3g" % difference)
+
+    for name, text in HOSTILE_CHUNKS:
+        chunk = os.path.join(work, "hostile-%s.bin" % name)
+        with open(chunk, "wb") as out:
+            out.write(b"VC2!" + struct.pack("<I", len(text)) + text + b"\0")
+        want = os.path.join(work, "default-double.reference.wav")
+        got = os.path.join(work, "hostile-%s-double.wav" % name)
+        output, error = build.vsthost("render", build.plugin, inputs[44100], got, "--chunk", chunk, "--double")
+        difference = largestDifference(got, want) if output is not None else math.inf
+        report.check("hostile chunk %s changes nothing" % name, difference <= DOUBLE_TOLERANCE,
+                     error if output is None else "largest difference %.3g" % difference)
 
     runner.reset()
     checkEditor(report, target, build, reference, work, inputs[44100])

@@ -5,11 +5,11 @@ VELARN_CROSS_PACKAGES_I386=(
     pkgconf:i386
     libfreetype-dev:i386 libfontconfig-dev:i386
     libx11-dev:i386 libxrandr-dev:i386 libxinerama-dev:i386 libxext-dev:i386 libxcursor-dev:i386
-    libpng-dev:i386 libjpeg62-turbo-dev:i386 zlib1g-dev:i386
+    libpng-dev:i386 libjpeg62-turbo-dev:i386 zlib1g-dev:i386 libexpat1-dev:i386
 )
 # Windows: MinGW-w64 compilers with the posix thread model, zlib, the
 # header-only nlohmann-json (its headers serve every target), and the tools
-# that fetch and unpack Debian's source packages of libpng and libjpeg.
+# that fetch and unpack Debian's source packages of libpng, libjpeg and expat.
 VELARN_CROSS_PACKAGES_MINGW=(
     g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev
     nlohmann-json3-dev

@@ -1,8 +1,8 @@
 #!/bin/bash
 # Prepares this machine for the Linux i386 and the two Windows builds:
-# installs the Debian packages and builds static libpng and libjpeg for each
-# MinGW target from Debian's own source packages into a prefix outside the
-# repository. Safe to run again: finished steps are skipped.
+# installs the Debian packages and builds static libpng, libjpeg and expat for
+# each MinGW target from Debian's own source packages into a prefix outside
+# the repository. Safe to run again: finished steps are skipped.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -95,9 +95,31 @@ build_third_party() {
     touch "$stamp"
 }
 
+# expat reads the saved state. It has a stamp of its own, so that a prefix
+# built before the plug-in needed it gets it too.
+build_expat() {
+    local target="$1"
+    local stamp="$VELARN_CROSS_PREFIX/$target/.velarn-expat"
+    [ -f "$stamp" ] && return
+    local src="$VELARN_CROSS_PREFIX/src"
+    mkdir -p "$src"
+    if ! ls -d "$src"/expat-*/ >/dev/null 2>&1; then
+        enable_sources
+        (cd "$src" && apt-get source --only-source expat)
+    fi
+    # Configured as Debian configures it, with XML_DTD and XML_GE both 1:
+    # Debian's patches test them with "#if XML_DTD == 1", and expat's CMake
+    # would define XML_DTD empty.
+    CFLAGS="-DXML_DTD=1 -DXML_GE=1" build_static expat "$(ls -d "$src"/expat-*/ | head -n1)expat" "$target" \
+        -DEXPAT_DTD=OFF -DEXPAT_SHARED_LIBS=OFF -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF \
+        -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF -DEXPAT_BUILD_PKGCONFIG=OFF
+    touch "$stamp"
+}
+
 started=$SECONDS
 install_packages
 for target in "${VELARN_MINGW_TARGETS[@]}"; do
     build_third_party "$target"
+    build_expat "$target"
 done
 echo "cross set-up done in $((SECONDS - started)) s"

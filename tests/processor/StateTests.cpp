@@ -204,36 +204,6 @@ TEST (SavedState, AcceptedVariants)
     }
 }
 
-std::string nested (int levels, const std::string& open, const std::string& close)
-{
-    std::string text = R"(<OK><PARAM id="Tune" value="0.5"/>)";
-    for (int i = 0; i < levels; ++i)
-        text += open;
-    for (int i = 0; i < levels; ++i)
-        text += close;
-    return text + "</OK>";
-}
-
-TEST (SavedState, NestingIsLimitedBeforeTheRecursiveParserRuns)
-{
-    const std::pair<Bytes, float> cases[] = {
-        { makeChunk (nested (255, "<a>", "</a>")), 0.5f },
-        { makeChunk (nested (256, "<a>", "</a>")), 0.25f },
-        { makeChunk (nested (200000, "<a>", "</a>")), 0.25f },
-        // Nothing in quotes, comments or CDATA sections hides a level.
-        { makeChunk (nested (200000, R"(<a x='/>' y="</b>"><!-- </a> --><![CDATA[</a>]]>)", "</a>")), 0.25f },
-        { makeChunk (nested (255, R"(<a x='/>' y="</b>"><!-- </a> --><![CDATA[</a>]]>)", "</a>")), 0.5f },
-    };
-
-    for (const auto& [chunk, tune] : cases)
-    {
-        SpyProcessor processor;
-        setValues (processor, { { "Tune", 0.25f } });
-        loadState (processor, chunk);
-        EXPECT_EQ (processor.rawValue ("Tune"), tune) << chunk.size();
-    }
-}
-
 TEST (SavedState, DamagedChunksChangeNothing)
 {
     VelarnProcessor source;

@@ -1,3 +1,4 @@
+#include "StateTexts.h"
 #include "VelarnHost.h"
 
 #include <fstream>
@@ -9,6 +10,7 @@ namespace
 {
 
 using Bytes = std::vector<uint8_t>;
+using test::chunkOf;
 
 Bytes readFile (const std::string& path)
 {
@@ -98,16 +100,6 @@ Bytes withLengthField (Bytes chunk, uint32_t length)
 {
     const uint8_t field[] = { (uint8_t) length, (uint8_t) (length >> 8), (uint8_t) (length >> 16), (uint8_t) (length >> 24) };
     std::copy (std::begin (field), std::end (field), chunk.begin() + 4);
-    return chunk;
-}
-
-Bytes chunkOf (const std::string& text)
-{
-    Bytes chunk { 'V', 'C', '2', '!' };
-    for (int i = 0; i < 4; ++i)
-        chunk.push_back ((uint8_t) (text.size() >> (8 * i)));
-    chunk.insert (chunk.end(), text.begin(), text.end());
-    chunk.push_back (0);
     return chunk;
 }
 
