@@ -150,7 +150,7 @@ void checkLongBlocksThroughSharedOrMissingOutputs()
     for (auto sample : hits)
         right.push_back ((Sample) (sample * 0.7));
 
-    const auto start = [useDouble] (PluginInstance& instance, std::initializer_list<VstIntPtr> blockSizes)
+    const auto start = [useDouble] (PluginInstance& instance, const std::vector<VstIntPtr>& blockSizes)
     {
         instance.setSampleRate (renderSampleRate);
         for (auto size : blockSizes)
@@ -189,7 +189,7 @@ void checkLongBlocksThroughSharedOrMissingOutputs()
     const struct
     {
         const char* what;
-        std::initializer_list<VstIntPtr> blockSizes;
+        std::vector<VstIntPtr> blockSizes;
     } announcements[] = {
         { "block size 64", { 64 } },
         { "block size 0", { 0 } },
