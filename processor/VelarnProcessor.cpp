@@ -1,8 +1,6 @@
 #include "VelarnProcessor.h"
 
 #include "VelarnDsp.h"
-#include "PictureCache.h"
-#include "VelarnEditor.h"
 #include "VelarnParameterId.h"
 
 namespace TVL
@@ -76,12 +74,6 @@ VelarnProcessor::VelarnProcessor()
 VelarnProcessor::~VelarnProcessor()
 {
     delete dsp;
-}
-
-juce::AudioProcessorEditor* VelarnProcessor::createEditor()
-{
-    PictureCache::preload();
-    return new VelarnEditor (*this);
 }
 
 void VelarnProcessor::createParameters()
