@@ -15,7 +15,7 @@ struct LaneGroup
     using Register = typename Traits::Register;
     static constexpr int width = registerCount * Traits::width;
 
-    Register r[registerCount];
+    Register r[static_cast<unsigned> (registerCount)];
 
     LaneGroup() = default;
 

@@ -433,8 +433,8 @@ void VelarnDsp::processChannels (int firstChannel, int offset, int length,
 
     // The group's channel pointers at the chunk's start, in locals so that
     // no store through them makes the compiler reload them.
-    const Sample* in[w];
-    Sample* out[w];
+    const Sample* in[static_cast<unsigned> (w)];
+    Sample* out[static_cast<unsigned> (w)];
     for (int k = 0; k < w; ++k)
     {
         in[k] = inputs[c + k] + offset;
@@ -443,7 +443,7 @@ void VelarnDsp::processChannels (int firstChannel, int offset, int length,
 
     // The tanh arguments, then values, of the chunk: gate A, gate B and the
     // transient, Io::width doubles per sample each.
-    double gates[3 * chunkLength * w];
+    double gates[static_cast<unsigned> (3 * chunkLength * w)];
     double* const gateA = gates;
     double* const gateB = gates + length * w;
     double* const transientGate = gates + 2 * length * w;

@@ -36,9 +36,9 @@ juce::Image commonImage (const char* resourceName)
 }
 } // namespace
 
-BaseEditor::BaseEditor (BaseProcessor& processor)
-    : juce::AudioProcessorEditor (processor),
-      baseProcessor (processor),
+BaseEditor::BaseEditor (BaseProcessor& owner)
+    : juce::AudioProcessorEditor (owner),
+      baseProcessor (owner),
       bottomBarHeight (barHeight),
       menu (*this),
       settingsButton (juce::Image(), 1, {}),

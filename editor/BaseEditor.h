@@ -22,7 +22,7 @@ class BaseEditor : public juce::AudioProcessorEditor,
                    public juce::Timer
 {
 public:
-    explicit BaseEditor (BaseProcessor& processor);
+    explicit BaseEditor (BaseProcessor& owner);
     ~BaseEditor() override;
 
     void mouseUp (const juce::MouseEvent& e) override;

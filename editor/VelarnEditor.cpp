@@ -49,8 +49,8 @@ constexpr int versionLabelFromBottom = 50;
 constexpr float switchOnThreshold = 0.5f;
 } // namespace
 
-VelarnEditor::VelarnEditor (VelarnProcessor& processor)
-    : BaseEditor (processor)
+VelarnEditor::VelarnEditor (VelarnProcessor& owner)
+    : BaseEditor (owner)
 {
     auto* tuneKnob = new Knob ("KnobTune_png", tuneKnobFrames, tuneKnobBounds);
     addSlider (tuneKnob, (int) VelarnParameterId::Tune);

@@ -14,7 +14,7 @@ class VelarnProcessor;
 class VelarnEditor : public BaseEditor
 {
 public:
-    explicit VelarnEditor (VelarnProcessor& processor);
+    explicit VelarnEditor (VelarnProcessor& owner);
     ~VelarnEditor() override;
 
 protected:

@@ -146,8 +146,8 @@ void tanhForm (benchmark::State& state, void (*form) (double*, int))
 {
     constexpr int count = 3 * 128 * 2;
     std::vector<double> source (count), values (count);
-    for (int i = 0; i < count; ++i)
-        source[i] = 4.0 * std::sin (0.01 * i);
+    for (size_t i = 0; i < source.size(); ++i)
+        source[i] = 4.0 * std::sin (0.01 * static_cast<double> (i));
     for (auto _ : state)
     {
         std::copy (source.begin(), source.end(), values.begin());

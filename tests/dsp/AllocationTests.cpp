@@ -47,11 +47,12 @@ TEST (VelarnDspAllocation, ProcessingAndParameterChangesAllocateNothing)
     {
         VelarnDsp dsp (nullptr);
         dsp.prepare (48000.0, 512, channels, channels);
-        std::vector<std::vector<double>> data (channels, std::vector<double> (4096, 0.25));
-        std::vector<std::vector<float>> floats (channels, std::vector<float> (4096, 0.25f));
+        const auto numChannels = static_cast<size_t> (channels);
+        std::vector<std::vector<double>> data (numChannels, std::vector<double> (4096, 0.25));
+        std::vector<std::vector<float>> floats (numChannels, std::vector<float> (4096, 0.25f));
         std::vector<double*> doublePointers;
         std::vector<float*> floatPointers;
-        for (int c = 0; c < channels; ++c)
+        for (size_t c = 0; c < numChannels; ++c)
         {
             doublePointers.push_back (data[c].data());
             floatPointers.push_back (floats[c].data());

@@ -16,7 +16,7 @@ DspReference::DspReference (const VelarnDsp& source)
 
 void DspReference::process (const VelarnDsp& d, std::vector<std::vector<double>>& channels)
 {
-    const auto n = static_cast<int> (channels.size());
+    const auto n = channels.size();
     const auto numSamples = n > 0 ? channels[0].size() : 0;
     for (size_t i = 0; i < numSamples; ++i)
     {
@@ -26,7 +26,7 @@ void DspReference::process (const VelarnDsp& d, std::vector<std::vector<double>>
         const double b0 = current[5], b1 = current[6], a1 = current[7], b2 = current[8], a2 = current[9];
 
         double peak = 0.0;
-        for (int c = 0; c < n; ++c)
+        for (size_t c = 0; c < n; ++c)
         {
             const double x = channels[c][i];
 

@@ -122,7 +122,8 @@ TEST (Tanh, BatchEqualsScalarForEveryCount)
             std::vector<double> values (source.begin(), source.begin() + count);
             values.push_back (12345.0);   // must stay untouched
             form (values.data(), count);
-            for (int i = 0; i < count; ++i)
+            const auto n = static_cast<size_t> (count);
+            for (size_t i = 0; i < n; ++i)
             {
                 const double expected = tanhOf (source[i]);
                 if (std::isnan (expected))
@@ -130,7 +131,7 @@ TEST (Tanh, BatchEqualsScalarForEveryCount)
                 else
                     ASSERT_EQ (std::memcmp (&values[i], &expected, sizeof expected), 0) << count << " " << i << " " << source[i];
             }
-            ASSERT_EQ (values[count], 12345.0);
+            ASSERT_EQ (values[n], 12345.0);
         }
     }
 }

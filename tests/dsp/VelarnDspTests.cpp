@@ -375,9 +375,9 @@ TEST (VelarnDsp, ChannelCounts)
         Buffers<double> buffers (10, 1000, 44100.0);
         const auto input = buffers.data;
         buffers.process (*dsp, 0, 1000);
-        for (int ch = 0; ch < 10; ++ch)
+        for (size_t ch = 0; ch < 10; ++ch)
         {
-            if (ch < c.processed)
+            if (static_cast<int> (ch) < c.processed)
                 EXPECT_NE (buffers.data[ch], input[ch]) << c.inputs << " " << c.outputs << " channel " << ch;
             else
                 EXPECT_EQ (buffers.data[ch], input[ch]) << c.inputs << " " << c.outputs << " channel " << ch;
@@ -423,7 +423,7 @@ TEST (VelarnDsp, MatchesReferenceTranscription)
                 for (auto& e : expected)
                     slice.emplace_back (e.begin() + offset, e.begin() + offset + length);
                 reference.process (*dsp, slice);
-                for (int c = 0; c < channels; ++c)
+                for (size_t c = 0; c < slice.size(); ++c)
                     std::copy (slice[c].begin(), slice[c].end(), expected[c].begin() + offset);
                 buffers.process (*dsp, offset, length);
                 offset += length;
@@ -431,8 +431,8 @@ TEST (VelarnDsp, MatchesReferenceTranscription)
             }
 
             double largest = 0.0;
-            for (int c = 0; c < channels; ++c)
-                for (int i = 0; i < offset; ++i)
+            for (size_t c = 0; c < expected.size(); ++c)
+                for (size_t i = 0; i < static_cast<size_t> (offset); ++i)
                     largest = std::max (largest, std::abs (buffers.data[c][i] - expected[c][i]));
             EXPECT_LT (largest, 1e-13) << channels << " channels at " << fs;
             EXPECT_NEAR (dsp->meterLevel.load(), reference.meterLevel, 1e-13);
@@ -450,12 +450,12 @@ TEST (VelarnDsp, FloatFormEqualsDoubleFormOnFloatInput)
     setSnare (*doubleDsp);
     Buffers<float> floats (2, 20000, 48000.0);
     Buffers<double> doubles (2, 20000, 48000.0);
-    for (int c = 0; c < 2; ++c)
+    for (size_t c = 0; c < 2; ++c)
         for (size_t i = 0; i < 20000; ++i)
             doubles.data[c][i] = floats.data[c][i];
     floats.process (*floatDsp, 0, 20000);
     doubles.process (*doubleDsp, 0, 20000);
-    for (int c = 0; c < 2; ++c)
+    for (size_t c = 0; c < 2; ++c)
         for (size_t i = 0; i < 20000; ++i)
             ASSERT_EQ (floats.data[c][i], static_cast<float> (doubles.data[c][i])) << i;
     EXPECT_EQ (floatDsp->meterLevel.load(), doubleDsp->meterLevel.load());

@@ -3,6 +3,7 @@
 // name no parameter. The effect must answer as the interface says, set only
 // the parameter addressed, keep every value a number inside its range, show
 // a short UTF-8 display text, and read that text back to the same value.
+#include "FuzzerEntryPoints.h"
 #include "pluginterfaces/vst2.x/aeffectx.h"
 
 #include <cmath>

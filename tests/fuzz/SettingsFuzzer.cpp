@@ -2,6 +2,7 @@
 // product editor, through the real load: the file is read from disk and the
 // three options are applied to the knobs and the global scale. Checks that the
 // file stays as it was and that what is applied is what the text gives.
+#include "FuzzerEntryPoints.h"
 #include "SettingsFile.h"
 #include "VelarnEditor.h"
 #include "VelarnProcessor.h"

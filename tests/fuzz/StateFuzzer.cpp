@@ -5,6 +5,7 @@
 // then hold. A refused chunk must leave the state exactly as it was; an
 // accepted one must set the parameters its "PARAM" children name, and saving
 // it again must give a chunk that loads to the same bytes.
+#include "FuzzerEntryPoints.h"
 #include "StateChunk.h"
 #include "VelarnProcessor.h"
 

@@ -89,7 +89,7 @@ TEST_P (EditorHosting, OpensAndClosesTheEditorRepeatedlyWhileAudioRuns)
 }
 
 INSTANTIATE_TEST_SUITE_P (Plugins, EditorHosting, ::testing::Values (velarnPath, zamPath),
-                          [] (const auto& info) { return info.param == velarnPath ? std::string ("Velarn") : std::string ("ZamCompX2"); });
+                          [] (const auto& instance) { return instance.param == velarnPath ? std::string ("Velarn") : std::string ("ZamCompX2"); });
 
 // A host asks for another editor scale (the "PreS" "AeCs" vendor call):
 // scales that are not a positive number, or that would make the window too

@@ -55,6 +55,6 @@ TEST_P (BadStreamSettings, NeverCrash)
 }
 
 INSTANTIATE_TEST_SUITE_P (Plugins, BadStreamSettings, ::testing::Values (velarnPath, zamPath),
-                          [] (const auto& info) { return info.param == velarnPath ? std::string ("Velarn") : std::string ("ZamCompX2"); });
+                          [] (const auto& instance) { return instance.param == velarnPath ? std::string ("Velarn") : std::string ("ZamCompX2"); });
 
 } // namespace TVL::HostTest

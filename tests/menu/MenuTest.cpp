@@ -87,7 +87,9 @@ TEST (OptionsMenu, ItemsInOrderWithTexts)
         EXPECT_FALSE (top[i].ticked);
 
         if (! top[i].hasSubMenu)
+        {
             EXPECT_EQ (top[i].id, ids[i]);
+        }
     }
 
     struct Sub { const char* name; std::vector<std::string> items; int firstId; };

@@ -106,7 +106,9 @@ TEST (SettingsFile, LoadingFallsBackPerKeyAndNeverRewrites)
         EXPECT_EQ (settingsFolder.existsAsFile(), folderWasFile);
 
         if (wasFile)
+        {
             EXPECT_EQ (readBytes (settingsFile()), before);
+        }
     }
 }
 

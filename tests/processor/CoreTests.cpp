@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P (
                        Repreparation { "otherBlockSize", 48000.0, 256, false, true },
                        Repreparation { "blockSizeZero", 48000.0, 0, false, true },
                        Repreparation { "mono", 48000.0, 512, true, true }),
-    [] (const auto& info) { return std::string (info.param.what); });
+    [] (const auto& instance) { return std::string (instance.param.what); });
 
 struct RatePair
 {
@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P (
                        RatePair { "infinityThenFinite", inf, 1.0e308, true },
                        RatePair { "negative", -48000.0, std::nextafter (-48000.0, 0.0), false },
                        RatePair { "nan", nan, nan, true }),
-    [] (const auto& info) { return std::string (info.param.what); });
+    [] (const auto& instance) { return std::string (instance.param.what); });
 
 TEST (ProcessorCore, PreparationWithRateZeroKeepsTheNextOneAFirstPreparation)
 {
@@ -361,7 +361,7 @@ INSTANTIATE_TEST_SUITE_P (
                        LayoutCase { "sixChannels", juce::AudioChannelSet::create5point1(), juce::AudioChannelSet::create5point1(), false },
                        LayoutCase { "otherTwoChannels", juce::AudioChannelSet::canonicalChannelSet (2),
                                     juce::AudioChannelSet::discreteChannels (2), false }),
-    [] (const auto& info) { return std::string (info.param.what); });
+    [] (const auto& instance) { return std::string (instance.param.what); });
 
 TEST (ProcessorCore, MissingBusesAreRefused)
 {

@@ -163,7 +163,9 @@ TEST (Programs, HostIsNotifiedOnlyOfNormalisedValuesWithoutGestures)
         }
 
         if (program != 3)
+        {
             EXPECT_EQ (recorder.events[2].value, 1.0f) << "Filter's stored 3 reaches the host as 1";
+        }
     }
 }
 
