@@ -12,8 +12,8 @@ cmake --build build-sanitize -j"$(nproc)"
 export DISPLAY=:9999
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
-# The editor sessions of the uninstrumented third-party plug-in leave leaks in
-# its own unloaded libraries that LeakSanitizer cannot name or tell from ours;
-# the plain build runs those tests.
-ctest --test-dir build-sanitize --output-on-failure -j"$(nproc)" -E 'ZamCompX2|EditCommand[.]EndsCleanly'
+# Not the tests labelled third-party: the editor sessions of the
+# uninstrumented peer plug-in leave leaks in its own unloaded libraries that
+# LeakSanitizer cannot name or tell from ours; the plain build runs those tests.
+ctest --test-dir build-sanitize --output-on-failure -j"$(nproc)" -LE third-party
 

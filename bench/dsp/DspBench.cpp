@@ -185,7 +185,7 @@ void tanhLibrary (benchmark::State& s)
 
 void velarnFloat (benchmark::State& s) { throughHost<float> (s, VELARN_PLUGIN_PATH, true); }
 void velarnDouble (benchmark::State& s) { throughHost<double> (s, VELARN_PLUGIN_PATH, true); }
-void zamFloat (benchmark::State& s) { throughHost<float> (s, ZAM_COMPRESSOR_PATH, false); }
+void zamFloat (benchmark::State& s) { throughHost<float> (s, VELARN_ZAM_PLUGIN_PATH, false); }
 
 BENCHMARK (dspAlone<float>)->Name ("DspAlone/float");
 BENCHMARK (dspAlone<double>)->Name ("DspAlone/double");

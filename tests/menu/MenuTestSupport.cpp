@@ -112,6 +112,38 @@ void makeStandIns()
     setenv ("PATH", (bin.getFullPathName() + ":" + juce::String (getenv ("PATH"))).toRawUTF8(), 1);
 }
 
+// This process's home folder, stand-ins and display. Registered before the
+// shared test main adds JUCE's runtime, so they are there before JUCE starts
+// and go after it has ended.
+class MenuEnvironment : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/velarn-menu-XXXXXX";
+        ASSERT_NE (mkdtemp (pattern), nullptr);
+
+        homeFolder = juce::File (pattern);
+        setenv ("HOME", pattern, 1);
+        unsetenv ("XDG_CONFIG_HOME");
+        makeStandIns();
+        display = std::make_unique<PrivateDisplay>();
+    }
+
+    void TearDown() override
+    {
+        display.reset();
+
+        if (homeFolder != juce::File())
+            homeFolder.deleteRecursively();
+    }
+
+private:
+    std::unique_ptr<PrivateDisplay> display;
+};
+
+[[maybe_unused]] testing::Environment* const menuEnvironment = testing::AddGlobalTestEnvironment (new MenuEnvironment());
+
 } // namespace
 
 juce::File home() { return homeFolder; }
@@ -191,32 +223,3 @@ FileSizeLimit::~FileSizeLimit()
 }
 
 } // namespace MenuTest
-
-int main (int argc, char** argv)
-{
-    testing::InitGoogleTest (&argc, argv);
-
-    if (testing::GTEST_FLAG (list_tests))
-        return RUN_ALL_TESTS();
-
-    char pattern[] = "/tmp/velarn-menu-XXXXXX";
-
-    if (mkdtemp (pattern) == nullptr)
-        return 1;
-
-    MenuTest::homeFolder = juce::File (pattern);
-    setenv ("HOME", pattern, 1);
-    unsetenv ("XDG_CONFIG_HOME");
-    MenuTest::makeStandIns();
-
-    int result = 1;
-
-    {
-        MenuTest::PrivateDisplay display;
-        juce::ScopedJuceInitialiser_GUI gui;
-        result = RUN_ALL_TESTS();
-    }
-
-    MenuTest::homeFolder.deleteRecursively();
-    return result;
-}

@@ -19,7 +19,7 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 namespace MenuTest
 {
 
-// This process's private home folder, set up by main() before JUCE starts.
+// This process's private home folder, set up before JUCE starts.
 juce::File home();
 
 // Folder of the stand-in programs (xdg-open, zenity), first on PATH.

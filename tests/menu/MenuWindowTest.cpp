@@ -1,6 +1,6 @@
 // The options menu of the built plug-in in a real X window of our host
 // (vsthost edit), chosen with xdotool as a user would. Runs under a private
-// Xvfb and HOME (tests/editor/with-xvfb.sh).
+// Xvfb and HOME (tests/with-xvfb.sh).
 
 #include "ChildProcess.h"
 #include "ScreenPixel.h"
