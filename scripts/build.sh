@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build needs and builds all four
-# deliverables: Linux x86-64 (with our host, the tests and the benchmarks) in
-# build/, then Linux i386 and Windows x86-64 and i686 in build-TARGET/.
+# deliverables (the presets in CMakePresets.json): Linux x86-64 (with our
+# host, the tests and the benchmarks) in build/, then Linux i386 and Windows
+# x86-64 and i686 in build-TARGET/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/cross/common.sh
 
 scripts/setup.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
-cmake --build build -j"$(nproc)"
+cmake --preset release
+cmake --build --preset release -j"$(nproc)"
 
 scripts/cross/setup.sh
 for target in "${VELARN_CROSS_TARGETS[@]}"; do

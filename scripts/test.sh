@@ -11,7 +11,7 @@ source scripts/cross/common.sh
 export DISPLAY=:9999
 
 failed=0
-ctest --test-dir build --output-on-failure -j"$(nproc)" "$@" || failed=1
+ctest --preset release -j"$(nproc)" "$@" || failed=1
 
 for target in "${VELARN_CROSS_TARGETS[@]}"; do
     echo

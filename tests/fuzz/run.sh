@@ -12,7 +12,7 @@ if [ $# -lt 2 ]; then
     exit 2
 fi
 
-build_dir=$1
+build_dir=$(mkdir -p "$1" && cd "$1" && pwd)
 seconds=$2
 shift 2
 fuzz_dir=$(cd "$(dirname "$0")" && pwd)
@@ -25,8 +25,9 @@ if [ $# -eq 0 ]; then
     done
 fi
 
-CC=${CC:-clang-14} CXX=${CXX:-clang++-14} cmake -S "$source_dir" -B "$build_dir" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELARN_FUZZ=ON -DVELARN_BUILD_BENCH=OFF >/dev/null
+# The fuzz preset (CMakePresets.json), in BUILD_DIR; CC and CXX name another clang.
+(cd "$source_dir" && cmake --preset fuzz -B "$build_dir" \
+    ${CC:+-DCMAKE_C_COMPILER="$CC"} ${CXX:+-DCMAKE_CXX_COMPILER="$CXX"} >/dev/null)
 for name in "$@"; do
     cmake --build "$build_dir" --target "${name}_fuzzer" -j "$jobs"
 done
