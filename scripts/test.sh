@@ -1,22 +1,10 @@
 #!/usr/bin/env bash
-# Runs every test: the Linux x86-64 suite in build/, then the checks of the
-# other three deliverables against it (Linux i386 natively, Windows under
-# Wine). Build first with scripts/build.sh. Arguments go to ctest.
+# Runs every test in one CTest run of the release build (build/): the Linux
+# x86-64 suites and, labelled cross, the checks of the other three
+# deliverables against it (Linux i386 natively, Windows under Wine), each
+# reported as skipped when its build is absent. Build first with
+# scripts/build.sh. Arguments go to ctest (for example -L unit, -LE cross).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/cross/common.sh
 
-# GUI tests start X servers of their own; everything else must not reach
-# whatever server happens to hold the default display.
-export DISPLAY=:9999
-
-failed=0
-ctest --preset release -j"$(nproc)" "$@" || failed=1
-
-for target in "${VELARN_CROSS_TARGETS[@]}"; do
-    echo
-    echo "=== $target"
-    python3 scripts/cross/crosscheck.py "$target" || failed=1
-done
-
-exit "$failed"
+ctest --preset release -j"$(nproc)" "$@"

@@ -5,9 +5,11 @@ Windows builds. Every result is compared with the Linux x86-64 build (build/),
 which the main test suite checks in depth: the same input rendered with the
 same settings must give the same audio and the same state chunk everywhere.
 
-    crosscheck.py TARGET
+    crosscheck.py TARGET [--reference DIR] [--build DIR] [--work DIR]
 
-Prints one line per check and closes with 'TARGET: N passed, N failed'."""
+Prints one line per check and closes with 'TARGET: N passed, N failed'. When
+the target has not been built it says so and exits with 77, which CTest
+reports as skipped."""
 
 import argparse
 import array
@@ -24,7 +26,10 @@ import threading
 import time
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+# Checks' files and the Wine prefixes; --work moves them.
 WORK = os.path.join(ROOT, "build-cross")
+# Exit status of a run whose target has no build.
+SKIPPED = 77
 
 TARGETS = {
     "linux-i386": {"suffix": ".so", "exe": "", "objdump": None},
@@ -82,11 +87,18 @@ class Runner:
         self.env = dict(os.environ)
         if display:
             self.env["DISPLAY"] = display
-        else:
+        elif self.wine:
+            # Wine without DISPLAY stays off every X server.
             self.env.pop("DISPLAY", None)
+        else:
+            # JUCE without DISPLAY connects to :0, where an X server of
+            # another check or test may come and go; this one never exists.
+            self.env["DISPLAY"] = ":9999"
         if self.wine:
             self.env.update({
-                "WINEPREFIX": os.path.join(WORK, "wine"),
+                # A prefix for each target, so that the two Windows checks
+                # can run at the same time.
+                "WINEPREFIX": os.path.join(WORK, "wine-" + target),
                 "WINEDEBUG": "-all",
                 # No crash dialog or debugger that could hang a 32-bit run,
                 # and no Mono or Gecko installers in a new prefix.
@@ -421,14 +433,20 @@ def checkSettingsFile(report, build, work):
         display.close()
 
 
-def run(target):
+def run(target, referenceRoot, buildRoot):
+    """True if every check passed, False if one failed, None if the target
+    has not been built."""
     report = Report(target)
     runner = Runner(target)
-    reference = Build(os.path.join(ROOT, "build"), "linux-x86_64", Runner("linux-x86_64"))
-    build = Build(os.path.join(ROOT, "build-" + target), target, runner)
-    for path in (reference.plugin, reference.host, build.plugin, build.host):
+    reference = Build(referenceRoot, "linux-x86_64", Runner("linux-x86_64"))
+    build = Build(buildRoot, target, runner)
+    missing = [path for path in (build.plugin, build.host) if not os.path.exists(path)]
+    if missing:
+        print("SKIP %s: not built (missing: %s)" % (target, ", ".join(missing)))
+        return None
+    for path in (reference.plugin, reference.host):
         if not os.path.exists(path):
-            report.check("build present", False, path + " is missing")
+            report.check("x86-64 build present", False, path + " is missing")
             return report.close()
 
     work = os.path.join(WORK, target)
@@ -523,10 +541,18 @@ def run(target):
 
 
 def main():
+    global WORK
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("target", choices=sorted(TARGETS))
+    parser.add_argument("--reference", default=os.path.join(ROOT, "build"),
+                        help="the Linux x86-64 build to compare with (default: build/)")
+    parser.add_argument("--build", help="the target's build (default: build-TARGET/)")
+    parser.add_argument("--work", default=WORK, help="folder for the checks' files (default: build-cross/)")
     arguments = parser.parse_args()
-    return 0 if run(arguments.target) else 1
+    WORK = os.path.abspath(arguments.work)
+    result = run(arguments.target, os.path.abspath(arguments.reference),
+                 os.path.abspath(arguments.build or os.path.join(ROOT, "build-" + arguments.target)))
+    return SKIPPED if result is None else 0 if result else 1
 
 
 if __name__ == "__main__":
