@@ -9,9 +9,14 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$here/packages.sh"
 source "$here/common.sh"
 
+# As scripts/setup.sh does: root runs the system's commands itself, anyone
+# else through sudo.
+as_root=()
+[ "$(id -u)" -eq 0 ] || as_root=(sudo)
+
 apt_get() {
     # Other processes may hold the dpkg lock for a while.
-    DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 -y "$@"
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 -y "$@"
 }
 
 missing_packages() {
@@ -24,7 +29,7 @@ missing_packages() {
 install_packages() {
     local need=()
     if ! dpkg --print-foreign-architectures | grep -qx i386; then
-        dpkg --add-architecture i386
+        "${as_root[@]}" dpkg --add-architecture i386
         need=(update)
     fi
     mapfile -t missing < <(missing_packages "${VELARN_CROSS_PACKAGES_I386[@]}" \
@@ -41,9 +46,10 @@ enable_sources() {
     local list=/etc/apt/sources.list.d/velarn-cross-src
     [ -f "$list.sources" ] || [ -f "$list.list" ] && return
     if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-        sed 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources >"$list.sources"
+        sed 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources \
+            | "${as_root[@]}" tee "$list.sources" >/dev/null
     else
-        sed -n 's/^deb \(.*\)/deb-src \1/p' /etc/apt/sources.list >"$list.list"
+        sed -n 's/^deb \(.*\)/deb-src \1/p' /etc/apt/sources.list | "${as_root[@]}" tee "$list.list" >/dev/null
     fi
     apt_get update
 }
@@ -116,8 +122,16 @@ build_expat() {
     touch "$stamp"
 }
 
+# The prefix lies outside the repository (by default under /opt): whoever
+# runs this is given it, so that building into it needs no root.
+own_prefix() {
+    mkdir -p "$VELARN_CROSS_PREFIX" 2>/dev/null || "${as_root[@]}" mkdir -p "$VELARN_CROSS_PREFIX"
+    [ -w "$VELARN_CROSS_PREFIX" ] || "${as_root[@]}" chown -R "$(id -u):$(id -g)" "$VELARN_CROSS_PREFIX"
+}
+
 started=$SECONDS
 install_packages
+own_prefix
 for target in "${VELARN_MINGW_TARGETS[@]}"; do
     build_third_party "$target"
     build_expat "$target"
