@@ -1,12 +1,15 @@
 #pragma once
 
 #include "BaseDsp.h"
+#include "GroupChunk.h"
 
 #include <atomic>
 #include <cstdint>
 
 namespace TVL
 {
+
+struct SimdKernels;
 
 // The drum shaper: an attack part (the input weighted by a transient
 // detector) and a sustain part (a table tone gated by envelope A plus the
@@ -68,9 +71,9 @@ private:
     template <typename Sample>
     void processSamples (int numSamples, const Sample* const* inputs, Sample* const* outputs);
 
-    template <typename Lanes, typename Sample>
-    void processChannels (int firstChannel, int offset, int length,
-                          const Sample* const* inputs, Sample* const* outputs, double* peaks);
+    template <typename Sample>
+    GroupChunk<Sample> chunkOf (int firstChannel, int channels, int offset, int length,
+                                const Sample* const* inputs, Sample* const* outputs, double* level);
 
     void advanceSmoothing();
     void advanceWithoutChannels (int numSamples);
@@ -78,6 +81,14 @@ private:
     double designSampleRate() const;
     double attackGain() const;
     double sustainGain() const;
+
+    // The processing compiled for the instruction set chosen at construction.
+    const SimdKernels* kernels;
+
+    // Work buffers of one chunk, here rather than on the audio thread's stack.
+    double chunkGates[3 * 2 * chunkLength];
+    double chunkRecords[recordLength * chunkLength];
+    double chunkPeaks[chunkLength];
 };
 
 } // namespace TVL

@@ -181,9 +181,16 @@ void BaseProcessor::releaseResources()
 {
 }
 
+// Every processed block runs with flush-to-zero and denormals-are-zero set
+// (SSE2's MXCSR on every x86 target, 32-bit included) and gives the host its
+// own floating-point mode back at the end. Without them the followers and
+// the filter decay into subnormal numbers after a hit and stay there, which
+// slows every block of a silent passage many times over on some processors;
+// with them the output is also the same whatever mode the host runs in.
 template <typename SampleType>
 void BaseProcessor::processInPlace (juce::AudioBuffer<SampleType>& buffer)
 {
+    const juce::ScopedNoDenormals noDenormals;
     skipProgramChange = false;
     syncParameters();
 
@@ -206,6 +213,7 @@ void BaseProcessor::processBypassedInPlace (juce::AudioBuffer<SampleType>& buffe
 {
     if (getLatencySamples() != 0)
     {
+        const juce::ScopedNoDenormals noDenormals;
         auto* const* channels = buffer.getArrayOfWritePointers();
         dsp->processBypassed (buffer.getNumSamples(), channels, channels);
     }
