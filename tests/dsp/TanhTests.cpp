@@ -1,3 +1,4 @@
+#include "ForcedSimdPath.h"
 #include "SimdKernels.h"
 #include "TanhKernel.h"
 
@@ -17,15 +18,6 @@ namespace
 
 const double inf = std::numeric_limits<double>::infinity();
 const double nan = std::numeric_limits<double>::quiet_NaN();
-
-std::vector<SimdPath> supportedPaths()
-{
-    std::vector<SimdPath> paths;
-    for (const SimdPath path : allSimdPaths)
-        if (isSupported (path))
-            paths.push_back (path);
-    return paths;
-}
 
 std::vector<double> tanhOnPath (SimdPath path, std::vector<double> values)
 {
@@ -161,7 +153,7 @@ TEST (Tanh, EveryPathGivesTheSameBits)
     source[19] = -0.0;
     source[20] = 1e-310;
 
-    const auto paths = supportedPaths();
+    const auto paths = supportedSimdPaths();
     for (int count = 0; count <= static_cast<int> (source.size()); ++count)
     {
         std::vector<double> arguments (source.begin(), source.begin() + count);
