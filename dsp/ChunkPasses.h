@@ -1,23 +1,26 @@
 #pragma once
 
-#include "GroupChunk.h"
+#include "DspBlock.h"
 #include "SimdKernels.h"
 #include "ToneTable.h"
 
 namespace TVL
 {
 
-// The processing of one channel group over one chunk in three passes: the
-// envelope followers and transient detector, the value smoothing and the
-// tone (recursive chains, independent of each other); then the three tanh of
-// every sample at once (independent evaluations, the bulk of the work); then
-// the wet sum, biquad, crossfades and meter (recursive again). Each value is
-// computed by exactly the per-sample formulas; only the order in which
-// samples visit them changes.
+// The processing of a block, a chunk at a time, in passes: the value
+// smoothing and the tone, once for all channels; then for each group of one
+// or two channels the envelope followers and transient detector, the three
+// tanh of every sample at once (independent evaluations, the bulk of the
+// work), and the wet sum, biquad, crossfades and meter. The recursive
+// passes are short loops whose dependency chains the processor overlaps,
+// and each value is computed by exactly the per-sample formulas; only the
+// order in which samples visit them changes.
 //
-// Lanes holds the group's channels, one or two; Smoothed the record length
-// of values. Templates over them only, compiled by each instruction set's
-// file (see LaneGroup.h), which is why this header includes no library
+// Set describes one instruction set's lane types: Single and Pair hold one
+// and two channels, Quad two followers of two channels, Smoothed a record;
+// Set::twice puts a group next to itself; Set::tanhInPlace is its tanh
+// batch. These are templates over them only, compiled by each instruction
+// set's file (see LaneGroup.h), which is why this header includes no library
 // header either.
 
 template <typename Lanes, typename Sample>
@@ -47,114 +50,169 @@ void storeFilterWords (double (*state)[2], int word, const Lanes& words)
         state[k][word] = v[k];
 }
 
-template <typename Lanes, typename Smoothed, typename Sample>
-void followerPass (const GroupChunk<Sample>& g)
+// Two values, one for each half of a group that Set::twice made.
+template <typename Followers>
+Followers halves (double first, double second)
 {
+    constexpr int half = Followers::width / 2;
+    double v[Followers::width];
+    for (int k = 0; k < half; ++k)
+    {
+        v[k] = first;
+        v[half + k] = second;
+    }
+    return Followers::load (v);
+}
+
+// The envelope followers and the transient detector of a group, into the
+// tanh arguments: per sample gate A and gate B of the group's channels side
+// by side, then after all of those the transients. The first group also
+// runs the ten smoothing updates of every sample and reads the tone at each
+// sample's position, into the records: recursive chains of their own, which
+// the processor overlaps with the followers'.
+template <typename Set, typename Lanes, typename Followers, bool withSmoothing, typename Sample>
+void followerPass (const DspBlock<Sample>& b, int c, int offset, int length)
+{
+    using Smoothed = typename Set::Smoothed;
     constexpr int w = Lanes::width;
     const Sample* in[w];
     for (int k = 0; k < w; ++k)
-        in[k] = g.in[k];
+        in[k] = b.inputs[c + k] + offset;
 
     double values[recordLength] = {};
     double targets[recordLength] = {};
     for (int i = 0; i < smoothedSlotCount; ++i)
     {
-        values[i] = g.currentValues[i];
-        targets[i] = g.targetValues[i];
+        values[i] = b.currentValues[i];
+        targets[i] = b.targetValues[i];
     }
     Smoothed smoothed = Smoothed::load (values);
     const Smoothed target = Smoothed::load (targets);
-    const Smoothed smoothing (g.smoothingCoefficient);
-
+    const Smoothed smoothing (b.smoothingCoefficient);
     constexpr double tableLength = static_cast<double> (toneTableSize);
-    double phase = *g.tonePhase;
-    double previousTone = *g.toneState;
+    double phase = b.tonePhase[0];
+    double previousTone = b.toneState[0];
+    double* const records = b.records;
 
-    const Lanes attackA (g.envelopeAttackA), releaseA (g.envelopeReleaseA), driveA (g.envelopeDriveA);
-    const Lanes attackB (g.envelopeAttackB), releaseB (g.envelopeReleaseB), driveB (g.envelopeDriveB);
-    const Lanes fastAttack (g.fastEnvelopeAttack), fastRelease (g.fastEnvelopeRelease);
-    const Lanes leak (g.transientLeak), drive (g.transientDrive);
-    Lanes envA = Lanes::load (g.envelopeA);
-    Lanes envB = Lanes::load (g.envelopeB);
-    Lanes fast = Lanes::load (g.fastEnvelope);
-    Lanes trans = Lanes::load (g.transient);
-    double* const gateA = g.gates;
-    double* const gateB = g.gates + g.length * w;
-    double* const transientGate = g.gates + 2 * g.length * w;
-
-    for (int s = 0; s < g.length; ++s)
+    const Followers attack = halves<Followers> (b.envelopeAttackA, b.envelopeAttackB);
+    const Followers release = halves<Followers> (b.envelopeReleaseA, b.envelopeReleaseB);
+    const Followers drive = halves<Followers> (b.envelopeDriveA, b.envelopeDriveB);
+    const Lanes fastAttack (b.fastEnvelopeAttack), fastRelease (b.fastEnvelopeRelease);
+    const Lanes leak (b.transientLeak), transientDrive (b.transientDrive);
+    const Lanes zero (0.0);
+    double start[2 * w];
+    for (int k = 0; k < w; ++k)
     {
-        double* const record = g.records + s * recordLength;
-        smoothed = smoothed + (target - smoothed) * smoothing;
-        smoothed.store (record);
+        start[k] = b.envelopeA[c + k];
+        start[w + k] = b.envelopeB[c + k];
+    }
+    Followers envelopes = Followers::load (start);
+    Lanes fast = Lanes::load (b.fastEnvelope + c);
+    Lanes trans = Lanes::load (b.transient + c);
+    double* const gates = b.gates;
+    double* const transientGates = b.gates + 2 * w * length;
 
-        // Table read with first-order allpass-style interpolation, then the
-        // advance by this sample's smoothed rate.
-        const int index = static_cast<int> (phase);
-        const int next = index >= toneTableSize - 1 ? 0 : index + 1;
-        const double fraction = phase - index;
-        const double weight = 2.0 * fraction / (1.0 + fraction);
-        const double tone = toneTable[index] + weight * (toneTable[next] - previousTone);
-        previousTone = tone;
-        record[recordToneSlot] = tone;
-        phase = phase + record[toneRateSlot];
-        if (phase >= tableLength)
-            phase = phase - tableLength;
-        if (! (phase < tableLength))
-            phase = g.wrapTonePhase (phase);
+    for (int s = 0; s < length; ++s)
+    {
+        if constexpr (withSmoothing)
+        {
+            double* const record = records + s * recordLength;
+            smoothed = smoothed + (target - smoothed) * smoothing;
+            smoothed.store (record);
+
+            // Table read with first-order allpass-style interpolation, then
+            // the advance by this sample's smoothed rate.
+            const int index = static_cast<int> (phase);
+            const int next = index >= toneTableSize - 1 ? 0 : index + 1;
+            const double fraction = phase - index;
+            const double weight = 2.0 * fraction / (1.0 + fraction);
+            const double tone = toneTable[index] + weight * (toneTable[next] - previousTone);
+            previousTone = tone;
+            record[recordToneSlot] = tone;
+            phase = phase + record[toneRateSlot];
+            if (phase >= tableLength)
+                phase = phase - tableLength;
+            if (! (phase < tableLength))
+                phase = b.wrapTonePhase (phase);
+        }
 
         // a - e > 0 exactly when a > e (also for infinities and NaN), and
         // the comparison need not wait for the subtraction.
         const Lanes a = absOf (samplesAt<Lanes> (in, s));
-        envA = envA + (a - envA) * whenGreater (a, envA, attackA, releaseA);
-        envB = envB + (a - envB) * whenGreater (a, envB, attackB, releaseB);
+        const Followers both = Set::twice (a);
+        envelopes = envelopes + (both - envelopes) * whenGreater (both, envelopes, attack, release);
+        (envelopes * drive).store (gates + s * 2 * w);
+
         const Lanes old = fast;
         fast = old + (a - old) * whenGreater (a, old, fastAttack, fastRelease);
         trans = (fast - old + trans) * leak;
-        (envA * driveA).store (gateA + s * w);
-        (envB * driveB).store (gateB + s * w);
-        (trans * drive).store (transientGate + s * w);
+        // max (tanh (v), 0) is tanh (max (v, 0)) to the bit, -0 and NaN
+        // included; the transient is negative about half the time, and the
+        // tanh of a zero costs next to nothing.
+        maxOf (trans * transientDrive, zero).store (transientGates + s * w);
     }
 
-    smoothed.store (values);
-    for (int i = 0; i < smoothedSlotCount; ++i)
-        g.currentValues[i] = values[i];
-    *g.tonePhase = phase;
-    *g.toneState = previousTone;
-    envA.store (g.envelopeA);
-    envB.store (g.envelopeB);
-    fast.store (g.fastEnvelope);
-    trans.store (g.transient);
+    if constexpr (withSmoothing)
+    {
+        // From the last record rather than from the registers: a store of the
+        // group into a local array would keep its running values in memory
+        // all along.
+        const double* const last = records + (length - 1) * recordLength;
+        for (int i = 0; i < smoothedSlotCount; ++i)
+            b.currentValues[i] = last[i];
+
+        // All channels are reset together and advance by the same rate, so
+        // every channel carries the same tone.
+        for (int channel = 0; channel < b.numChannels; ++channel)
+        {
+            b.tonePhase[channel] = phase;
+            b.toneState[channel] = previousTone;
+        }
+    }
+    envelopes.store (start);
+    for (int k = 0; k < w; ++k)
+    {
+        b.envelopeA[c + k] = start[k];
+        b.envelopeB[c + k] = start[w + k];
+    }
+    fast.store (b.fastEnvelope + c);
+    trans.store (b.transient + c);
 }
 
+// The wet sum, the biquad and the crossfades, written over the input; the
+// output peaks join those of the groups before (first: none), and the last
+// group folds them into the meter level.
 template <typename Lanes, typename Sample>
-void outputPass (const GroupChunk<Sample>& g)
+void outputPass (const DspBlock<Sample>& b, int c, int offset, int length, bool first, double* level)
 {
     constexpr int w = Lanes::width;
     const Sample* in[w];
     Sample* out[w];
     for (int k = 0; k < w; ++k)
     {
-        in[k] = g.in[k];
-        out[k] = g.out[k];
+        in[k] = b.inputs[c + k] + offset;
+        out[k] = b.outputs[c + k] + offset;
     }
-    const double* const gateA = g.gates;
-    const double* const gateB = g.gates + g.length * w;
-    const double* const transientGate = g.gates + 2 * g.length * w;
+    const double* const gates = b.gates;
+    const double* const transientGates = b.gates + 2 * w * length;
 
-    const Lanes zero (0.0);
-    Lanes s1 = filterWords<Lanes> (g.filterState, 0);
-    Lanes s2 = filterWords<Lanes> (g.filterState, 1);
-    double level = g.meterLevel != nullptr ? *g.meterLevel : 0.0;
+    const double* const records = b.records;
+    double* const peaks = b.peaks;
+    const double meterDecay = b.meterDecay;
 
-    for (int s = 0; s < g.length; ++s)
+    Lanes s1 = filterWords<Lanes> (b.filterState + c, 0);
+    Lanes s2 = filterWords<Lanes> (b.filterState + c, 1);
+    double meter = level != nullptr ? *level : 0.0;
+
+    for (int s = 0; s < length; ++s)
     {
-        const double* const record = g.records + s * recordLength;
+        const double* const record = records + s * recordLength;
         const Lanes x = samplesAt<Lanes> (in, s);
-        const Lanes t = maxOf (Lanes::load (transientGate + s * w), zero);
+        const Lanes t = Lanes::load (transientGates + s * w);
+        const Lanes gA = Lanes::load (gates + s * 2 * w);
+        const Lanes gB = Lanes::load (gates + s * 2 * w + w);
         const Lanes wet = t * x * Lanes (record[attackGainSlot])
-                          + (Lanes (record[recordToneSlot]) * Lanes::load (gateA + s * w) + x * Lanes::load (gateB + s * w))
-                                * Lanes (record[sustainGainSlot]);
+                          + (Lanes (record[recordToneSlot]) * gA + x * gB) * Lanes (record[sustainGainSlot]);
 
         // Transposed direct form II.
         const Lanes y = Lanes (record[b0Slot]) * wet + s1;
@@ -167,46 +225,64 @@ void outputPass (const GroupChunk<Sample>& g)
         double results[w], magnitudes[w];
         result.store (results);
         absOf (result).store (magnitudes);
-        double peak = g.peaks[s];
+        double peak = first ? 0.0 : peaks[s];
         for (int k = 0; k < w; ++k)
         {
             out[k][s] = static_cast<Sample> (results[k]);
             peak = peak < magnitudes[k] ? magnitudes[k] : peak;
         }
 
-        if (g.meterLevel != nullptr)
+        if (level != nullptr)
         {
-            const double decayed = level * g.meterDecay;
-            level = peak < decayed ? decayed : peak;
+            const double decayed = meter * meterDecay;
+            meter = peak < decayed ? decayed : peak;
         }
         else
         {
-            g.peaks[s] = peak;
+            peaks[s] = peak;
         }
     }
 
-    storeFilterWords (g.filterState, 0, s1);
-    storeFilterWords (g.filterState, 1, s2);
-    if (g.meterLevel != nullptr)
-        *g.meterLevel = level;
+    storeFilterWords (b.filterState + c, 0, s1);
+    storeFilterWords (b.filterState + c, 1, s2);
+    if (level != nullptr)
+        *level = meter;
 }
 
-template <typename Lanes, typename Smoothed, void (*tanhBatch) (double*, int), typename Sample>
-void processGroup (const GroupChunk<Sample>& g)
+template <typename Set, typename Lanes, typename Followers, typename Sample>
+void processGroup (const DspBlock<Sample>& b, int c, int offset, int length, double* level)
 {
-    followerPass<Lanes, Smoothed> (g);
-    tanhBatch (g.gates, 3 * g.length * Lanes::width);
-    outputPass<Lanes> (g);
+    if (c == 0)
+        followerPass<Set, Lanes, Followers, true> (b, c, offset, length);
+    else
+        followerPass<Set, Lanes, Followers, false> (b, c, offset, length);
+    Set::tanhInPlace (b.gates, 3 * Lanes::width * length);
+    outputPass<Lanes> (b, c, offset, length, c == 0, level);
 }
 
-// One instruction set's table: Single and Pair are its lane types for one
-// and two channels, Smoothed its type for a record of values.
-template <typename Single, typename Pair, typename Smoothed, void (*tanhBatch) (double*, int)>
+template <typename Set, typename Sample>
+void processBlock (const DspBlock<Sample>& b)
+{
+    double level = *b.meterLevel;
+    for (int offset = 0; offset < b.numSamples; offset += chunkLength)
+    {
+        const int length = b.numSamples - offset < chunkLength ? b.numSamples - offset : chunkLength;
+        for (int c = 0; c < b.numChannels; c += 2)
+        {
+            double* const meter = c + 2 >= b.numChannels ? &level : nullptr;
+            if (c + 1 < b.numChannels)
+                processGroup<Set, typename Set::Pair, typename Set::Quad> (b, c, offset, length, meter);
+            else
+                processGroup<Set, typename Set::Single, typename Set::Pair> (b, c, offset, length, meter);
+        }
+    }
+    *b.meterLevel = level;
+}
+
+template <typename Set>
 constexpr SimdKernels simdKernelsOf()
 {
-    return { tanhBatch,
-             { processGroup<Single, Smoothed, tanhBatch, float>, processGroup<Pair, Smoothed, tanhBatch, float> },
-             { processGroup<Single, Smoothed, tanhBatch, double>, processGroup<Pair, Smoothed, tanhBatch, double> } };
+    return { Set::tanhInPlace, processBlock<Set, float>, processBlock<Set, double> };
 }
 
 } // namespace TVL

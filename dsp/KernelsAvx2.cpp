@@ -25,9 +25,7 @@ namespace TVL
 namespace
 {
 
-struct Avx2
-{
-};
+struct Avx2;
 
 // The same operations and NaN rules as the SSE2 forms in LaneTraits.h.
 struct QuadTraits
@@ -51,33 +49,63 @@ struct QuadTraits
         return _mm256_blendv_pd (b, a, _mm256_cmp_pd (x, limit, _CMP_LT_OQ));
     }
 
+    static __m256d whenGreater (__m256d x, __m256d y, __m256d a, __m256d b)
+    {
+        return _mm256_blendv_pd (b, a, _mm256_cmp_pd (x, y, _CMP_GT_OQ));
+    }
+
     static int belowMask (__m256d x, __m256d limit) { return _mm256_movemask_pd (_mm256_cmp_pd (x, limit, _CMP_LT_OQ)); }
 
-    static __m256d scaledEntry (const double* table, __m256d shifted)
+    static __m256d pow2FromShifted (__m256d shifted)
     {
-        const __m256i k = _mm256_castpd_si256 (shifted);
-        const __m256i entry = _mm256_castpd_si256 (_mm256_i64gather_pd (table, _mm256_and_si256 (k, _mm256_set1_epi64x (63)), 8));
-        return _mm256_castsi256_pd (_mm256_add_epi64 (entry, _mm256_slli_epi64 (_mm256_srli_epi64 (k, 6), 52)));
+        const __m256i biased = _mm256_add_epi64 (_mm256_castpd_si256 (shifted), _mm256_set1_epi64x (1023));
+        return _mm256_castsi256_pd (_mm256_slli_epi64 (biased, 52));
     }
 };
 
-using Single = LaneGroup<ScalarTraits<Avx2>, 1>;
-using Pair = LaneGroup<PairTraits<Avx2>, 1>;
-using Smoothed = LaneGroup<QuadTraits, recordLength / 4>;
-using TanhGroup = LaneGroup<QuadTraits, 8>;
-
-void tanhBatch (double* values, int count)
+// The SSE2 pair with AVX's one-instruction selection.
+struct Avx2PairTraits : PairTraits<Avx2>
 {
-    applyInPlace<TanhGroup> (values, count, [] (const TanhGroup& g) { return tanhOf (g); });
-}
+    static __m128d whenGreater (__m128d x, __m128d y, __m128d a, __m128d b)
+    {
+        return _mm_blendv_pd (b, a, _mm_cmpgt_pd (x, y));
+    }
+};
 
-} // namespace
+struct Avx2
+{
+    using Single = LaneGroup<ScalarTraits<Avx2>, 1>;
+    using Pair = LaneGroup<Avx2PairTraits, 1>;
+    using Quad = LaneGroup<QuadTraits, 1>;
+    using Smoothed = LaneGroup<QuadTraits, recordLength / 4>;
+    using TanhGroup = LaneGroup<QuadTraits, 8>;
 
-extern const SimdKernels avx2Kernels = simdKernelsOf<Single, Pair, Smoothed, tanhBatch>();
+    static Pair twice (const Single& x) { return Pair (x.r[0]); }
+
+    static Quad twice (const Pair& x)
+    {
+        Quad q;
+        q.r[0] = _mm256_set_m128d (x.r[0], x.r[0]);
+        return q;
+    }
+
+    static void tanhInPlace (double* values, int count)
+    {
+        applyInPlace<TanhGroup> (values, count, [] (const TanhGroup& g) { return tanhOf (g); });
+    }
+};
 
 // The passes hold one or two channels, which AVX-512 registers cannot widen;
 // the AVX-512 path runs them as compiled here, with its own tanh.
-extern const SimdKernels avx512Kernels = simdKernelsOf<Single, Pair, Smoothed, tanhInPlaceAvx512>();
+struct Avx512 : Avx2
+{
+    static void tanhInPlace (double* values, int count) { tanhInPlaceAvx512 (values, count); }
+};
+
+} // namespace
+
+extern const SimdKernels avx2Kernels = simdKernelsOf<Avx2>();
+extern const SimdKernels avx512Kernels = simdKernelsOf<Avx512>();
 
 } // namespace TVL
 

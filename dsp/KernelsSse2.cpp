@@ -14,26 +14,38 @@ namespace
 
 struct Sse2
 {
-};
-
-using Single = LaneGroup<ScalarTraits<Sse2>, 1>;
+    using Single = LaneGroup<ScalarTraits<Sse2>, 1>;
 #if TVL_PAIR_TRAITS_SSE2
-using Pair = LaneGroup<PairTraits<Sse2>, 1>;
-using Smoothed = LaneGroup<PairTraits<Sse2>, recordLength / 2>;
-using TanhGroup = LaneGroup<PairTraits<Sse2>, 8>;
+    using Pair = LaneGroup<PairTraits<Sse2>, 1>;
+    using Quad = LaneGroup<PairTraits<Sse2>, 2>;
+    using Smoothed = LaneGroup<PairTraits<Sse2>, recordLength / 2>;
+    using TanhGroup = LaneGroup<PairTraits<Sse2>, 8>;
 #else
-using Pair = LaneGroup<ScalarTraits<Sse2>, 2>;
-using Smoothed = LaneGroup<ScalarTraits<Sse2>, recordLength>;
-using TanhGroup = LaneGroup<ScalarTraits<Sse2>, 16>;
+    using Pair = LaneGroup<ScalarTraits<Sse2>, 2>;
+    using Quad = LaneGroup<ScalarTraits<Sse2>, 4>;
+    using Smoothed = LaneGroup<ScalarTraits<Sse2>, recordLength>;
+    using TanhGroup = LaneGroup<ScalarTraits<Sse2>, 16>;
 #endif
 
-void tanhBatch (double* values, int count)
-{
-    applyInPlace<TanhGroup> (values, count, [] (const TanhGroup& g) { return tanhOf (g); });
-}
+    static Pair twice (const Single& x) { return Pair (x.r[0]); }
+
+    static Quad twice (const Pair& x)
+    {
+        constexpr int half = sizeof x.r / sizeof x.r[0];
+        Quad q;
+        for (int i = 0; i < 2 * half; ++i)
+            q.r[i] = x.r[i % half];
+        return q;
+    }
+
+    static void tanhInPlace (double* values, int count)
+    {
+        applyInPlace<TanhGroup> (values, count, [] (const TanhGroup& g) { return tanhOf (g); });
+    }
+};
 
 } // namespace
 
-extern const SimdKernels sse2Kernels = simdKernelsOf<Single, Pair, Smoothed, tanhBatch>();
+extern const SimdKernels sse2Kernels = simdKernelsOf<Sse2>();
 
 } // namespace TVL

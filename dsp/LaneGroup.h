@@ -23,6 +23,10 @@ struct LaneGroup
 {
     using Register = typename Traits::Register;
     static constexpr int width = registerCount * Traits::width;
+    static_assert (width <= 64);
+
+    // The lane mask (belowLanes) with every lane's bit set.
+    static constexpr unsigned long long everyLane = width == 64 ? ~0ull : (1ull << width) - 1;
 
     Register r[registerCount];
 
@@ -117,38 +121,20 @@ LaneGroup<T, n> whenGreater (const LaneGroup<T, n>& x, const LaneGroup<T, n>& y,
     return g;
 }
 
-// Whether x < limit holds in every lane, and in none (NaN is not below).
+// Bit i set where lane i of x is below limit (NaN is not below).
 template <typename T, int n>
-bool allBelow (const LaneGroup<T, n>& x, const LaneGroup<T, n>& limit)
+unsigned long long belowLanes (const LaneGroup<T, n>& x, const LaneGroup<T, n>& limit)
 {
-    constexpr int everyLane = (1 << T::width) - 1;
-    int all = everyLane;
+    unsigned long long lanes = 0;
     for (int i = 0; i < n; ++i)
-        all &= T::belowMask (x.r[i], limit.r[i]);
-    return all == everyLane;
+        lanes |= static_cast<unsigned long long> (T::belowMask (x.r[i], limit.r[i])) << (i * T::width);
+    return lanes;
 }
 
+// 2^k for the integer k that shifted holds in its low mantissa bits
+// (shifted = k + 1.5 * 2^52), for -1022 <= k <= 1023.
 template <typename T, int n>
-bool noneBelow (const LaneGroup<T, n>& x, const LaneGroup<T, n>& limit)
-{
-    int any = 0;
-    for (int i = 0; i < n; ++i)
-        any |= T::belowMask (x.r[i], limit.r[i]);
-    return any == 0;
-}
-
-// table[k mod 64] * 2^(k / 64) for the integer k that shifted holds in its
-// low mantissa bits (shifted = k + 1.5 * 2^52 with 0 <= k < 2^12), for a
-// table of 64 entries in [1, 2): the scale factor of an exponential reduced
-// to 64ths of an octave.
-template <typename T, int n>
-LaneGroup<T, n> scaledEntryOf (const double* table, const LaneGroup<T, n>& shifted)
-{
-    LaneGroup<T, n> g;
-    for (int i = 0; i < n; ++i)
-        g.r[i] = T::scaledEntry (table, shifted.r[i]);
-    return g;
-}
+LaneGroup<T, n> pow2FromShifted (const LaneGroup<T, n>& shifted) { return eachRegister (shifted, T::pow2FromShifted); }
 
 // Applies kernel to count doubles in place; a tail shorter than one group
 // goes through a group padded with copies of its last value.

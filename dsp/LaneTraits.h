@@ -35,11 +35,9 @@ struct ScalarTraits
     static double whenGreater (double x, double y, double a, double b) { return x > y ? a : b; }
     static int belowMask (double x, double limit) { return x < limit ? 1 : 0; }
 
-    static double scaledEntry (const double* table, double shifted)
-    {
-        const uint64_t k = bitsOf (shifted);
-        return fromBits (bitsOf (table[k & 63]) + ((k >> 6) << 52));
-    }
+    // Only the low 12 bits of k + 1023 reach the exponent field, so no sign
+    // extension is needed.
+    static double pow2FromShifted (double shifted) { return fromBits ((bitsOf (shifted) + 1023) << 52); }
 
 private:
     static constexpr uint64_t signBit = uint64_t { 1 } << 63;
@@ -83,19 +81,16 @@ struct PairTraits
     static __m128d whenGreater (__m128d x, __m128d y, __m128d a, __m128d b) { return select (_mm_cmpgt_pd (x, y), a, b); }
     static int belowMask (__m128d x, __m128d limit) { return _mm_movemask_pd (_mm_cmplt_pd (x, limit)); }
 
-    // The index fits in the low 32 bits of each lane, which SSE2 can move to
-    // an integer register on 32-bit builds too.
-    static __m128d scaledEntry (const double* table, __m128d shifted)
+    static __m128d pow2FromShifted (__m128d shifted)
     {
-        const __m128i k = _mm_castpd_si128 (shifted);
-        const int low = _mm_cvtsi128_si32 (k) & 63;
-        const int high = _mm_cvtsi128_si32 (_mm_unpackhi_epi64 (k, k)) & 63;
-        const __m128i entry = _mm_castpd_si128 (_mm_set_pd (table[high], table[low]));
-        return _mm_castsi128_pd (_mm_add_epi64 (entry, _mm_slli_epi64 (_mm_srli_epi64 (k, 6), 52)));
+        const __m128i biased = _mm_add_epi64 (_mm_castpd_si128 (shifted), _mm_set1_epi64x (1023));
+        return _mm_castsi128_pd (_mm_slli_epi64 (biased, 52));
     }
 
 private:
-    static __m128d select (__m128d mask, __m128d a, __m128d b) { return _mm_or_pd (_mm_and_pd (mask, a), _mm_andnot_pd (mask, b)); }
+    // b with the bits in which a differs from it flipped where mask is set;
+    // when a and b are constants of a loop, a ^ b is too.
+    static __m128d select (__m128d mask, __m128d a, __m128d b) { return _mm_xor_pd (b, _mm_and_pd (mask, _mm_xor_pd (a, b))); }
 };
 #endif
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GroupChunk.h"
+#include "DspBlock.h"
 
 namespace TVL
 {
@@ -17,16 +17,13 @@ enum class SimdPath
 
 constexpr SimdPath allSimdPaths[] = { SimdPath::sse2, SimdPath::avx2, SimdPath::avx512 };
 
-// The processing of one channel group over one chunk, and a batch of tanh,
-// compiled for one instruction set. Every path gives the same bits.
-template <typename Sample>
-using GroupProcessing = void (*) (const GroupChunk<Sample>&);
-
+// The processing of a block, and a batch of tanh, compiled for one
+// instruction set. Every path gives the same bits.
 struct SimdKernels
 {
     void (*tanhInPlace) (double* values, int count);
-    GroupProcessing<float> processFloat[2];   // by the group's channel count - 1
-    GroupProcessing<double> processDouble[2];
+    void (*processFloat) (const DspBlock<float>&);
+    void (*processDouble) (const DspBlock<double>&);
 };
 
 // Whether this processor (and its operating system) can run the path,

@@ -65,11 +65,10 @@ struct Avx512Traits
 
     static int belowMask (__m512d x, __m512d limit) { return _mm512_cmp_pd_mask (x, limit, _CMP_LT_OQ); }
 
-    static __m512d scaledEntry (const double* table, __m512d shifted)
+    static __m512d pow2FromShifted (__m512d shifted)
     {
-        const __m512i k = _mm512_castpd_si512 (shifted);
-        const __m512i entry = _mm512_castpd_si512 (_mm512_i64gather_pd (_mm512_and_si512 (k, _mm512_set1_epi64 (63)), table, 8));
-        return _mm512_castsi512_pd (_mm512_add_epi64 (entry, _mm512_slli_epi64 (_mm512_srli_epi64 (k, 6), 52)));
+        const __m512i biased = _mm512_add_epi64 (_mm512_castpd_si512 (shifted), _mm512_set1_epi64 (1023));
+        return _mm512_castsi512_pd (_mm512_slli_epi64 (biased, 52));
     }
 };
 

@@ -20,92 +20,97 @@ constexpr double tanhSaturation = 22.0;
 
 // tanh (x) = x + x^3 q (x^2) for |x| < tanhSplit, q of degree 10: the
 // Chebyshev fit of (tanh (x) - x) / x^3 in x^2, within 1e-17 of it.
-constexpr double tanhOddCoefficients[] = {
+constexpr double tanhOddCoefficients[11] = {
     -0x1.5555555555555p-2, 0x1.1111111111037p-3, -0x1.ba1ba1b9ff62fp-5, 0x1.664f48774a7c5p-6,
     -0x1.226e32fa05e46p-7, 0x1.d6d33b41ea835p-9, -0x1.7d97f0c0e2c2ep-10, 0x1.34c6edd26d9b3p-11,
     -0x1.ec1fac7d36cd7p-13, 0x1.652f20224cf39p-14, -0x1.5a32383cb11eep-16,
 };
 
-// 2^(j / 64) for j = 0 to 63, correctly rounded.
-constexpr double tanhExp2Table[64] = {
-    0x1.0000000000000p+0, 0x1.02c9a3e778061p+0, 0x1.059b0d3158574p+0, 0x1.0874518759bc8p+0,
-    0x1.0b5586cf9890fp+0, 0x1.0e3ec32d3d1a2p+0, 0x1.11301d0125b51p+0, 0x1.1429aaea92de0p+0,
-    0x1.172b83c7d517bp+0, 0x1.1a35beb6fcb75p+0, 0x1.1d4873168b9aap+0, 0x1.2063b88628cd6p+0,
-    0x1.2387a6e756238p+0, 0x1.26b4565e27cddp+0, 0x1.29e9df51fdee1p+0, 0x1.2d285a6e4030bp+0,
-    0x1.306fe0a31b715p+0, 0x1.33c08b26416ffp+0, 0x1.371a7373aa9cbp+0, 0x1.3a7db34e59ff7p+0,
-    0x1.3dea64c123422p+0, 0x1.4160a21f72e2ap+0, 0x1.44e086061892dp+0, 0x1.486a2b5c13cd0p+0,
-    0x1.4bfdad5362a27p+0, 0x1.4f9b2769d2ca7p+0, 0x1.5342b569d4f82p+0, 0x1.56f4736b527dap+0,
-    0x1.5ab07dd485429p+0, 0x1.5e76f15ad2148p+0, 0x1.6247eb03a5585p+0, 0x1.6623882552225p+0,
-    0x1.6a09e667f3bcdp+0, 0x1.6dfb23c651a2fp+0, 0x1.71f75e8ec5f74p+0, 0x1.75feb564267c9p+0,
-    0x1.7a11473eb0187p+0, 0x1.7e2f336cf4e62p+0, 0x1.82589994cce13p+0, 0x1.868d99b4492edp+0,
-    0x1.8ace5422aa0dbp+0, 0x1.8f1ae99157736p+0, 0x1.93737b0cdc5e5p+0, 0x1.97d829fde4e50p+0,
-    0x1.9c49182a3f090p+0, 0x1.a0c667b5de565p+0, 0x1.a5503b23e255dp+0, 0x1.a9e6b5579fdbfp+0,
-    0x1.ae89f995ad3adp+0, 0x1.b33a2b84f15fbp+0, 0x1.b7f76f2fb5e47p+0, 0x1.bcc1e904bc1d2p+0,
-    0x1.c199bdd85529cp+0, 0x1.c67f12e57d14bp+0, 0x1.cb720dcef9069p+0, 0x1.d072d4a07897cp+0,
-    0x1.d5818dcfba487p+0, 0x1.da9e603db3285p+0, 0x1.dfc97337b9b5fp+0, 0x1.e502ee78b3ff6p+0,
-    0x1.ea4afa2a490dap+0, 0x1.efa1bee615a27p+0, 0x1.f50765b6e4540p+0, 0x1.fa7c1819e90d8p+0,
+// e^r = 1 + r + r^2 p (r) for |r| <= ln2 / 2, p of degree 10: the Chebyshev
+// fit of (e^r - 1 - r) / r^2, within 2e-18 of it.
+constexpr double tanhExpCoefficients[11] = {
+    0x1.0000000000000p-1, 0x1.5555555555557p-3, 0x1.5555555555556p-5, 0x1.111111110ff87p-7,
+    0x1.6c16c16c16212p-10, 0x1.a01a01aca0134p-13, 0x1.a01a01a741b3cp-16, 0x1.71ddffef9e7b1p-19,
+    0x1.27e4da1a3bf04p-22, 0x1.af52906239de4p-26, 0x1.1f75aba0b1e2ep-29,
 };
 
-// e^r - 1 = r + r^2 p (r) for |r| <= ln2 / 128, p of degree 3: the Chebyshev
-// fit of (e^r - 1 - r) / r^2.
-constexpr double tanhExpCoefficients[] = {
-    0x1.ffffffffff511p-2, 0x1.5555555555236p-3, 0x1.55556ba388635p-5, 0x1.11111dd009952p-7,
-};
-
-// 128 / ln2, and ln2 / 64 split in two: the high part has 40 significant
-// bits, so its product with any k below 2^12 is exact.
-constexpr double tanhSixtyFourthsPerDoubling = 0x1.71547652b82fep+7;
-constexpr double tanhLn2By64High = 0x1.62e42fefa4000p-7;
-constexpr double tanhLn2By64Low = -0x1.8432a1b0e2634p-49;
+// 2 / ln2, and ln2 split in two: the high part has 40 significant bits, so
+// its product with any k below 2^12 is exact.
+constexpr double tanhDoublingsPerUnit = 0x1.71547652b82fep+1;
+constexpr double tanhLn2High = 0x1.62e42fefa4000p-1;
+constexpr double tanhLn2Low = -0x1.8432a1b0e2634p-43;
 
 // Adding 1.5 * 2^52 rounds a value below 2^51 to the nearest integer and
 // keeps that integer in the low mantissa bits.
 constexpr double tanhRoundingShifter = 6755399441055744.0;
 
-// tanh (x) for 0 <= x < tanhSplit.
+// tanh (x) for 0 <= x < tanhSplit; q summed in Estrin's order, whose short
+// dependency chains let the evaluations of a group overlap.
 template <typename Lanes>
 Lanes tanhBelowSplit (const Lanes& x)
 {
-    constexpr int last = sizeof tanhOddCoefficients / sizeof tanhOddCoefficients[0] - 1;
+    const double* const c = tanhOddCoefficients;
     const Lanes u = x * x;
-    Lanes q (tanhOddCoefficients[last]);
-    for (int i = last - 1; i >= 0; --i)
-        q = q * u + Lanes (tanhOddCoefficients[i]);
+    const Lanes u2 = u * u;
+    const Lanes u4 = u2 * u2;
+    const Lanes u8 = u4 * u4;
+    const Lanes p01 = Lanes (c[0]) + u * Lanes (c[1]);
+    const Lanes p23 = Lanes (c[2]) + u * Lanes (c[3]);
+    const Lanes p45 = Lanes (c[4]) + u * Lanes (c[5]);
+    const Lanes p67 = Lanes (c[6]) + u * Lanes (c[7]);
+    const Lanes p89 = Lanes (c[8]) + u * Lanes (c[9]);
+    const Lanes q = (p01 + u2 * p23) + u4 * (p45 + u2 * p67) + u8 * (p89 + u2 * Lanes (c[10]));
     return x + (x * u) * q;
 }
 
 // tanh (x) for x >= tanhSplit, and NaN for NaN: 1 - 2 / (e^2x + 1), with
-// 2x = k ln2 / 64 + r, |r| <= ln2 / 128, and so e^2x = 2^(k / 64) e^r from
-// the table and a short polynomial.
+// 2x = k ln2 + r, |r| <= ln2 / 2, and so e^2x = 2^k e^r. A table of
+// 2^(j / 64) would shorten the polynomial, but its lookup costs more than
+// the terms it saves on every x86 path.
 template <typename Lanes>
 Lanes tanhAboveSplit (const Lanes& x)
 {
+    const double* const c = tanhExpCoefficients;
     const Lanes bounded = minOf (x, Lanes (tanhSaturation));
     const Lanes shifter (tanhRoundingShifter);
-    const Lanes shifted = bounded * Lanes (tanhSixtyFourthsPerDoubling) + shifter;
+    const Lanes shifted = bounded * Lanes (tanhDoublingsPerUnit) + shifter;
     const Lanes k = shifted - shifter;
-    const Lanes r = ((bounded + bounded) - k * Lanes (tanhLn2By64High)) - k * Lanes (tanhLn2By64Low);
+    const Lanes r = ((bounded + bounded) - k * Lanes (tanhLn2High)) - k * Lanes (tanhLn2Low);
 
     const Lanes r2 = r * r;
-    const Lanes p = (Lanes (tanhExpCoefficients[0]) + r * Lanes (tanhExpCoefficients[1]))
-                    + r2 * (Lanes (tanhExpCoefficients[2]) + r * Lanes (tanhExpCoefficients[3]));
-    const Lanes expm1OfR = r + r2 * p;
+    const Lanes r4 = r2 * r2;
+    const Lanes r8 = r4 * r4;
+    const Lanes p01 = Lanes (c[0]) + r * Lanes (c[1]);
+    const Lanes p23 = Lanes (c[2]) + r * Lanes (c[3]);
+    const Lanes p45 = Lanes (c[4]) + r * Lanes (c[5]);
+    const Lanes p67 = Lanes (c[6]) + r * Lanes (c[7]);
+    const Lanes p89 = Lanes (c[8]) + r * Lanes (c[9]);
+    const Lanes p = (p01 + r2 * p23) + r4 * (p45 + r2 * p67) + r8 * (p89 + r2 * Lanes (c[10]));
 
-    const Lanes scale = scaledEntryOf (tanhExp2Table, shifted);
-    const Lanes e = scale + scale * expm1OfR;
+    const Lanes scale = pow2FromShifted (shifted);
+    const Lanes e = scale + scale * (r + r2 * p);
     return Lanes (1.0) - Lanes (2.0) / (e + Lanes (1.0));
 }
 
-// Each group evaluates only the form its lanes need; values that drums
+// Below this, x + x^3 q (x^2) rounds to x: x^3 / 3 is under a quarter of
+// the last place of x.
+constexpr double tanhIdentityBound = 0x1p-27;
+
+// Each group evaluates only the forms its lanes need; values that drums
 // drive it with change slowly, so neighbouring lanes mostly agree.
 template <typename Lanes>
 Lanes tanhOf (const Lanes& x)
 {
     const Lanes magnitude = absOf (x);
     const Lanes split (tanhSplit);
-    if (allBelow (magnitude, split))
+    const unsigned long long below = belowLanes (magnitude, split);
+    if (below == Lanes::everyLane)
+    {
+        if (belowLanes (magnitude, Lanes (tanhIdentityBound)) == Lanes::everyLane)
+            return x;
         return withSignOf (tanhBelowSplit (magnitude), x);
-    if (noneBelow (magnitude, split))
+    }
+    if (below == 0)
         return withSignOf (tanhAboveSplit (magnitude), x);
     return withSignOf (whenBelow (magnitude, split, tanhBelowSplit (magnitude), tanhAboveSplit (magnitude)), x);
 }

@@ -280,47 +280,6 @@ void VelarnDsp::advanceWithoutChannels (int numSamples)
 }
 
 template <typename Sample>
-GroupChunk<Sample> VelarnDsp::chunkOf (int firstChannel, int channels, int offset, int length,
-                                       const Sample* const* inputs, Sample* const* outputs, double* level)
-{
-    const int c = firstChannel;
-    GroupChunk<Sample> g {};
-    g.length = length;
-    for (int k = 0; k < channels; ++k)
-    {
-        g.in[k] = inputs[c + k] + offset;
-        g.out[k] = outputs[c + k] + offset;
-    }
-    g.envelopeAttackA = envelopeAttackA;
-    g.envelopeReleaseA = envelopeReleaseA;
-    g.envelopeDriveA = envelopeDriveA;
-    g.envelopeAttackB = envelopeAttackB;
-    g.envelopeReleaseB = envelopeReleaseB;
-    g.envelopeDriveB = envelopeDriveB;
-    g.fastEnvelopeAttack = fastEnvelopeAttack;
-    g.fastEnvelopeRelease = fastEnvelopeRelease;
-    g.transientLeak = transientLeak;
-    g.transientDrive = transientDrive;
-    g.envelopeA = envelopeA + c;
-    g.envelopeB = envelopeB + c;
-    g.fastEnvelope = fastEnvelope + c;
-    g.transient = transient + c;
-    g.filterState = filterState + c;
-    g.smoothingCoefficient = smoothingCoefficient;
-    g.currentValues = currentValues;
-    g.targetValues = targetValues;
-    g.tonePhase = tonePhase;
-    g.toneState = toneState;
-    g.wrapTonePhase = wrapTonePhase;
-    g.peaks = chunkPeaks;
-    g.meterDecay = meterDecay;
-    g.meterLevel = level;
-    g.gates = chunkGates;
-    g.records = chunkRecords;
-    return g;
-}
-
-template <typename Sample>
 void VelarnDsp::processSamples (int numSamples, const Sample* const* inputs, Sample* const* outputs)
 {
     if (numSamples < 1)
@@ -333,44 +292,22 @@ void VelarnDsp::processSamples (int numSamples, const Sample* const* inputs, Sam
         return;
     }
 
-    const GroupProcessing<Sample>* process;
-    if constexpr (std::is_same_v<Sample, float>)
-        process = kernels->processFloat;
-    else
-        process = kernels->processDouble;
-
     double level = meterLevel.load (std::memory_order_relaxed);
-    for (int offset = 0; offset < numSamples; offset += chunkLength)
-    {
-        const int length = std::min (chunkLength, numSamples - offset);
-        std::fill (chunkPeaks, chunkPeaks + length, 0.0);
-
-        // Every channel group runs the smoothing and the tone from the same
-        // start, so each leaves them as the one pass over all channels would.
-        // All channels are reset together and advance by the same rate, so
-        // channel 0 holds the tone state of every channel.
-        double smoothedStart[smoothedSlotCount];
-        std::copy (currentValues, currentValues + smoothedSlotCount, smoothedStart);
-        const double phaseStart = tonePhase[0];
-        const double toneStart = toneState[0];
-
-        for (int c = 0; c < n; c += 2)
-        {
-            std::copy (smoothedStart, smoothedStart + smoothedSlotCount, currentValues);
-            tonePhase[0] = phaseStart;
-            toneState[0] = toneStart;
-            const int channels = std::min (2, n - c);
-            const bool last = c + channels == n;
-            process[channels - 1] (chunkOf (c, channels, offset, length, inputs, outputs, last ? &level : nullptr));
-        }
-
-        for (int c = 1; c < n; ++c)
-        {
-            tonePhase[c] = tonePhase[0];
-            toneState[c] = toneState[0];
-        }
-    }
-
+    const DspBlock<Sample> block {
+        numSamples, n, inputs, outputs,
+        envelopeAttackA, envelopeReleaseA, envelopeDriveA,
+        envelopeAttackB, envelopeReleaseB, envelopeDriveB,
+        fastEnvelopeAttack, fastEnvelopeRelease,
+        transientLeak, transientDrive,
+        envelopeA, envelopeB, fastEnvelope, transient, filterState,
+        smoothingCoefficient, currentValues, targetValues, tonePhase, toneState, wrapTonePhase,
+        meterDecay, &level,
+        chunkGates, chunkRecords, chunkPeaks
+    };
+    if constexpr (std::is_same_v<Sample, float>)
+        kernels->processFloat (block);
+    else
+        kernels->processDouble (block);
     meterLevel.store (level, std::memory_order_relaxed);
 }
 

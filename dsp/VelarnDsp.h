@@ -1,7 +1,7 @@
 #pragma once
 
 #include "BaseDsp.h"
-#include "GroupChunk.h"
+#include "DspBlock.h"
 
 #include <atomic>
 #include <cstdint>
@@ -71,10 +71,6 @@ private:
     template <typename Sample>
     void processSamples (int numSamples, const Sample* const* inputs, Sample* const* outputs);
 
-    template <typename Sample>
-    GroupChunk<Sample> chunkOf (int firstChannel, int channels, int offset, int length,
-                                const Sample* const* inputs, Sample* const* outputs, double* level);
-
     void advanceSmoothing();
     void advanceWithoutChannels (int numSamples);
     int activeChannels() const;
@@ -85,7 +81,8 @@ private:
     // The processing compiled for the instruction set chosen at construction.
     const SimdKernels* kernels;
 
-    // Work buffers of one chunk, here rather than on the audio thread's stack.
+    // Work buffers of one chunk (see DspBlock), here rather than on the audio
+    // thread's stack.
     double chunkGates[3 * 2 * chunkLength];
     double chunkRecords[recordLength * chunkLength];
     double chunkPeaks[chunkLength];

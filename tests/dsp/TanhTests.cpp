@@ -52,9 +52,11 @@ void addAround (std::vector<double>& arguments, double x, int steps)
 
 // Both signs of: a logarithmic sweep from the subnormals to beyond
 // saturation; a dense linear sweep over the range that drums drive it in;
-// both sides of the split between the two forms, of every step of the
-// exponential's table (k ln2 / 128 for odd k) and of the saturation bound;
-// and the neighbourhood of 19.06, where tanh starts to round to 1.
+// both sides of the split between the two forms, of the bound below which
+// tanh returns its argument, of every step of the
+// exponential's reduction (2x = k ln2 + r, so x = (k + 1/2) ln2 / 2) and of
+// the saturation bound; and the neighbourhood of 19.06, where tanh starts
+// to round to 1.
 std::vector<double> accuracyArguments()
 {
     std::vector<double> arguments;
@@ -63,9 +65,10 @@ std::vector<double> accuracyArguments()
     for (int i = 0; i <= 4000000; ++i)
         arguments.push_back (23.0 * i / 4000000.0);
     addAround (arguments, tanhSplit, 2000);
+    addAround (arguments, tanhIdentityBound, 200);
     addAround (arguments, tanhSaturation, 200);
-    for (int k = 1; k < 2 * 4096; k += 2)
-        addAround (arguments, k * 0.6931471805599453 / 256.0, 8);
+    for (int k = 0; k < 64; ++k)
+        addAround (arguments, (k + 0.5) * 0.6931471805599453 / 2.0, 64);
     for (int i = 0; i <= 100000; ++i)
         arguments.push_back (19.0 + 0.2 * i / 100000.0);
     const auto positive = arguments.size();
@@ -129,13 +132,28 @@ TEST (Tanh, SpecialValues)
     EXPECT_EQ (tanhOf (1e-20), 1e-20);
 }
 
-TEST (Tanh, TableHoldsCorrectlyRoundedPowersOfTwo)
+// Below tanhIdentityBound a group whose lanes are all that small returns its
+// arguments; a lane beside a larger one goes through the polynomial, which
+// must give the same bits.
+TEST (Tanh, TinyArgumentsComeBackUnchangedInEveryGroup)
 {
-    for (int j = 0; j < 64; ++j)
-    {
-        const long double exact = exp2l (j / 64.0L);
-        EXPECT_LE (errorInUlps (tanhExp2Table[j], exact), 0.5 + 1e-3) << j;
-    }
+    const double bound = tanhIdentityBound;
+    for (const double x : { std::nextafter (bound, 0.0), bound / 3.0, 1e-20, 1e-300, std::numeric_limits<double>::min(),
+                            std::numeric_limits<double>::denorm_min(), 0.0 })
+        for (const double v : { x, -x })
+        {
+            const std::vector<double> alone (64, v);
+            std::vector<double> mixed (64, v);
+            mixed.back() = 3.0;
+            for (const SimdPath path : supportedSimdPaths())
+            {
+                for (const double t : tanhOnPath (path, alone))
+                    ASSERT_EQ (std::memcmp (&t, &v, sizeof t), 0) << simdPathName (path) << " " << v;
+                const auto values = tanhOnPath (path, mixed);
+                for (size_t i = 0; i + 1 < values.size(); ++i)
+                    ASSERT_EQ (std::memcmp (&values[i], &v, sizeof v), 0) << simdPathName (path) << " beside 3: " << v;
+            }
+        }
 }
 
 // Every path gives the same bits, for every count, including the tails that

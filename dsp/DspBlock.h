@@ -19,9 +19,9 @@ enum SmoothedSlot
     smoothedSlotCount
 };
 
-// The per-sample record that the follower pass writes and the output pass
-// reads: the smoothed values in their slots, then the tone sample; padded to
-// a length that every register width divides.
+// The per-sample record that the smoothing pass writes for the other passes:
+// the smoothed values in their slots, then the tone sample; padded to a
+// length that every register width divides.
 constexpr int recordToneSlot = smoothedSlotCount;
 constexpr int recordLength = 12;
 
@@ -29,16 +29,16 @@ constexpr int recordLength = 12;
 // buffers sized for it.
 constexpr int chunkLength = 128;
 
-// Everything that the passes over one chunk of one channel group (one
-// channel or two neighbouring ones) read and write. Plain data, so that
-// every instruction set's file can take it (see LaneGroup.h). Per-channel
-// state pointers point at the group's first channel.
+// Everything that the processing of one block reads and writes: VelarnDsp's
+// coefficients and state, and work buffers for one chunk. Plain data, so
+// that every instruction set's file can take it (see LaneGroup.h).
 template <typename Sample>
-struct GroupChunk
+struct DspBlock
 {
-    int length;
-    const Sample* in[2];
-    Sample* out[2];
+    int numSamples;
+    int numChannels;   // 1 to 8
+    const Sample* const* inputs;
+    Sample* const* outputs;
 
     double envelopeAttackA, envelopeReleaseA, envelopeDriveA;
     double envelopeAttackB, envelopeReleaseB, envelopeDriveB;
@@ -50,8 +50,6 @@ struct GroupChunk
     double* transient;
     double (*filterState)[2];
 
-    // Shared by all channels: the smoothing, the tone read position and the
-    // previous tone sample, left as one pass over the chunk leaves them.
     double smoothingCoefficient;
     double* currentValues;
     const double* targetValues;
@@ -59,16 +57,14 @@ struct GroupChunk
     double* toneState;
     double (*wrapTonePhase) (double);   // for a position still beyond the table after one wrap
 
-    // The running peak of each sample over the groups before this one; the
-    // last group folds it into the meter level instead.
-    double* peaks;
     double meterDecay;
-    double* meterLevel;   // null unless this is the last group
+    double* meterLevel;
 
-    // Work buffers: 3 * length * channels tanh arguments (gate A, gate B,
-    // transient), then values; length records.
+    // 3 * 2 * chunkLength tanh arguments, then values; chunkLength records;
+    // chunkLength running peaks of the channels before the last group.
     double* gates;
     double* records;
+    double* peaks;
 };
 
 } // namespace TVL
