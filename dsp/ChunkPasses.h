@@ -7,17 +7,18 @@
 namespace TVL
 {
 
-// The processing of a block, a chunk at a time, in passes: the value
-// smoothing and the tone, once for all channels; then for each group of one
-// or two channels the envelope followers and transient detector, the three
-// tanh of every sample at once (independent evaluations, the bulk of the
-// work), and the wet sum, biquad, crossfades and meter. The recursive
-// passes are short loops whose dependency chains the processor overlaps,
-// and each value is computed by exactly the per-sample formulas; only the
-// order in which samples visit them changes.
+// The processing of a block, a chunk at a time, for each group of one or
+// two channels in three passes: the envelope followers and the transient
+// detector, with which the first group also runs the value smoothing and
+// the tone for all channels (recursive chains that the processor overlaps);
+// then the three tanh of every sample at once (independent evaluations, the
+// bulk of the work); then the wet sum, biquad, crossfades and meter
+// (recursive again). Each value is computed by exactly the per-sample
+// formulas; only the order in which samples visit them changes.
 //
 // Set describes one instruction set's lane types: Single and Pair hold one
-// and two channels, Quad two followers of two channels, Smoothed a record;
+// and two channels, Quad two followers of two channels, Smoothed the
+// smoothed values (the start of a record, as many as its registers hold);
 // Set::twice puts a group next to itself; Set::tanhInPlace is its tanh
 // batch. These are templates over them only, compiled by each instruction
 // set's file (see LaneGroup.h), which is why this header includes no library
@@ -74,6 +75,7 @@ template <typename Set, typename Lanes, typename Followers, bool withSmoothing, 
 void followerPass (const DspBlock<Sample>& b, int c, int offset, int length)
 {
     using Smoothed = typename Set::Smoothed;
+    static_assert (Smoothed::width >= smoothedSlotCount && Smoothed::width <= recordLength);
     constexpr int w = Lanes::width;
     const Sample* in[w];
     for (int k = 0; k < w; ++k)

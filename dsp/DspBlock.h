@@ -19,9 +19,9 @@ enum SmoothedSlot
     smoothedSlotCount
 };
 
-// The per-sample record that the smoothing pass writes for the other passes:
-// the smoothed values in their slots, then the tone sample; padded to a
-// length that every register width divides.
+// The per-sample record that the first group's follower pass writes for the
+// other passes: the smoothed values in their slots, then the tone sample;
+// long enough for the widest registers' smoothed values.
 constexpr int recordToneSlot = smoothedSlotCount;
 constexpr int recordLength = 12;
 

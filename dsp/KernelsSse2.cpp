@@ -18,12 +18,12 @@ struct Sse2
 #if TVL_PAIR_TRAITS_SSE2
     using Pair = LaneGroup<PairTraits<Sse2>, 1>;
     using Quad = LaneGroup<PairTraits<Sse2>, 2>;
-    using Smoothed = LaneGroup<PairTraits<Sse2>, recordLength / 2>;
+    using Smoothed = LaneGroup<PairTraits<Sse2>, smoothedSlotCount / 2>;
     using TanhGroup = LaneGroup<PairTraits<Sse2>, 8>;
 #else
     using Pair = LaneGroup<ScalarTraits<Sse2>, 2>;
     using Quad = LaneGroup<ScalarTraits<Sse2>, 4>;
-    using Smoothed = LaneGroup<ScalarTraits<Sse2>, recordLength>;
+    using Smoothed = LaneGroup<ScalarTraits<Sse2>, smoothedSlotCount>;
     using TanhGroup = LaneGroup<ScalarTraits<Sse2>, 16>;
 #endif
 

@@ -167,14 +167,15 @@ void zamHost (benchmark::State& state)
     throughHost<float> (state, ZAM_COMPRESSOR_PATH, false, Signal::drums);
 }
 
-// One chunk's worth of tanh arguments (three per sample and channel), as
-// drums drive them: mostly small, in runs of larger ones.
+// One chunk's worth of tanh arguments (three per sample and channel), about
+// as drums drive them: decaying bursts, so that most are below tanh's split
+// and the rest come in runs.
 std::vector<double> tanhArguments()
 {
     constexpr int count = 3 * 128 * 2;
     std::vector<double> values (count);
     for (int i = 0; i < count; ++i)
-        values[i] = 4.0 * std::sin (0.01 * i);
+        values[i] = 3.0 * std::exp (-4.0 * (i % 256) / 256.0) * std::sin (0.05 * i);
     return values;
 }
 
