@@ -44,23 +44,27 @@ constexpr double tanhLn2Low = -0x1.8432a1b0e2634p-43;
 // keeps that integer in the low mantissa bits.
 constexpr double tanhRoundingShifter = 6755399441055744.0;
 
-// tanh (x) for 0 <= x < tanhSplit; q summed in Estrin's order, whose short
-// dependency chains let the evaluations of a group overlap.
+// c[0] + c[1] t + ... + c[10] t^10 (t2 = t^2), summed in Estrin's order,
+// whose short dependency chains let the evaluations of a group overlap.
+template <typename Lanes>
+Lanes polynomialOfDegree10 (const double (&c)[11], const Lanes& t, const Lanes& t2)
+{
+    const Lanes t4 = t2 * t2;
+    const Lanes t8 = t4 * t4;
+    const Lanes p01 = Lanes (c[0]) + t * Lanes (c[1]);
+    const Lanes p23 = Lanes (c[2]) + t * Lanes (c[3]);
+    const Lanes p45 = Lanes (c[4]) + t * Lanes (c[5]);
+    const Lanes p67 = Lanes (c[6]) + t * Lanes (c[7]);
+    const Lanes p89 = Lanes (c[8]) + t * Lanes (c[9]);
+    return (p01 + t2 * p23) + t4 * (p45 + t2 * p67) + t8 * (p89 + t2 * Lanes (c[10]));
+}
+
+// tanh (x) for 0 <= x < tanhSplit.
 template <typename Lanes>
 Lanes tanhBelowSplit (const Lanes& x)
 {
-    const double* const c = tanhOddCoefficients;
     const Lanes u = x * x;
-    const Lanes u2 = u * u;
-    const Lanes u4 = u2 * u2;
-    const Lanes u8 = u4 * u4;
-    const Lanes p01 = Lanes (c[0]) + u * Lanes (c[1]);
-    const Lanes p23 = Lanes (c[2]) + u * Lanes (c[3]);
-    const Lanes p45 = Lanes (c[4]) + u * Lanes (c[5]);
-    const Lanes p67 = Lanes (c[6]) + u * Lanes (c[7]);
-    const Lanes p89 = Lanes (c[8]) + u * Lanes (c[9]);
-    const Lanes q = (p01 + u2 * p23) + u4 * (p45 + u2 * p67) + u8 * (p89 + u2 * Lanes (c[10]));
-    return x + (x * u) * q;
+    return x + (x * u) * polynomialOfDegree10 (tanhOddCoefficients, u, u * u);
 }
 
 // tanh (x) for x >= tanhSplit, and NaN for NaN: 1 - 2 / (e^2x + 1), with
@@ -70,7 +74,6 @@ Lanes tanhBelowSplit (const Lanes& x)
 template <typename Lanes>
 Lanes tanhAboveSplit (const Lanes& x)
 {
-    const double* const c = tanhExpCoefficients;
     const Lanes bounded = minOf (x, Lanes (tanhSaturation));
     const Lanes shifter (tanhRoundingShifter);
     const Lanes shifted = bounded * Lanes (tanhDoublingsPerUnit) + shifter;
@@ -78,14 +81,7 @@ Lanes tanhAboveSplit (const Lanes& x)
     const Lanes r = ((bounded + bounded) - k * Lanes (tanhLn2High)) - k * Lanes (tanhLn2Low);
 
     const Lanes r2 = r * r;
-    const Lanes r4 = r2 * r2;
-    const Lanes r8 = r4 * r4;
-    const Lanes p01 = Lanes (c[0]) + r * Lanes (c[1]);
-    const Lanes p23 = Lanes (c[2]) + r * Lanes (c[3]);
-    const Lanes p45 = Lanes (c[4]) + r * Lanes (c[5]);
-    const Lanes p67 = Lanes (c[6]) + r * Lanes (c[7]);
-    const Lanes p89 = Lanes (c[8]) + r * Lanes (c[9]);
-    const Lanes p = (p01 + r2 * p23) + r4 * (p45 + r2 * p67) + r8 * (p89 + r2 * Lanes (c[10]));
+    const Lanes p = polynomialOfDegree10 (tanhExpCoefficients, r, r2);
 
     const Lanes scale = pow2FromShifted (shifted);
     const Lanes e = scale + scale * (r + r2 * p);
