@@ -45,9 +45,11 @@ constexpr double tanhLn2Low = -0x1.8432a1b0e2634p-43;
 constexpr double tanhRoundingShifter = 6755399441055744.0;
 
 // c[0] + c[1] t + ... + c[10] t^10 (t2 = t^2), summed in Estrin's order,
-// whose short dependency chains let the evaluations of a group overlap.
-template <typename Lanes>
-Lanes polynomialOfDegree10 (const double (&c)[11], const Lanes& t, const Lanes& t2)
+// whose short dependency chains let the evaluations of a group overlap. The
+// coefficients are a template argument, so each polynomial is a function of
+// its own with a single caller, which the compiler then inlines.
+template <const double (&c)[11], typename Lanes>
+Lanes polynomialOfDegree10 (const Lanes& t, const Lanes& t2)
 {
     const Lanes t4 = t2 * t2;
     const Lanes t8 = t4 * t4;
@@ -64,7 +66,7 @@ template <typename Lanes>
 Lanes tanhBelowSplit (const Lanes& x)
 {
     const Lanes u = x * x;
-    return x + (x * u) * polynomialOfDegree10 (tanhOddCoefficients, u, u * u);
+    return x + (x * u) * polynomialOfDegree10<tanhOddCoefficients> (u, u * u);
 }
 
 // tanh (x) for x >= tanhSplit, and NaN for NaN: 1 - 2 / (e^2x + 1), with
@@ -81,7 +83,7 @@ Lanes tanhAboveSplit (const Lanes& x)
     const Lanes r = ((bounded + bounded) - k * Lanes (tanhLn2High)) - k * Lanes (tanhLn2Low);
 
     const Lanes r2 = r * r;
-    const Lanes p = polynomialOfDegree10 (tanhExpCoefficients, r, r2);
+    const Lanes p = polynomialOfDegree10<tanhExpCoefficients> (r, r2);
 
     const Lanes scale = pow2FromShifted (shifted);
     const Lanes e = scale + scale * (r + r2 * p);
