@@ -288,8 +288,9 @@ private:
 
     std::string repetitions() const
     {
-        const auto found = figures.find (peerName);
-        const auto n = found == figures.end() ? 0 : found->second.size();
+        size_t n = 0;
+        for (const auto& entry : figures)
+            n = std::max (n, entry.second.size());
         return std::to_string (n) + (n == 1 ? " run" : " runs");
     }
 
