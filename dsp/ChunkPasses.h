@@ -67,7 +67,8 @@ Followers halves (double first, double second)
 
 // The envelope followers and the transient detector of a group, into the
 // tanh arguments: per sample gate A and gate B of the group's channels side
-// by side, then after all of those the transients. The first group also
+// by side, then after all of those the transients; and the input samples
+// as doubles for the output pass. The first group also
 // runs the ten smoothing updates of every sample and reads the tone at each
 // sample's position, into the records: recursive chains of their own, which
 // the processor overlaps with the followers'.
@@ -140,7 +141,9 @@ void followerPass (const DspBlock<Sample>& b, int c, int offset, int length)
 
         // a - e > 0 exactly when a > e (also for infinities and NaN), and
         // the comparison need not wait for the subtraction.
-        const Lanes a = absOf (samplesAt<Lanes> (in, s));
+        const Lanes x = samplesAt<Lanes> (in, s);
+        x.store (b.samples + s * w);
+        const Lanes a = absOf (x);
         const Followers both = Set::twice (a);
         envelopes = envelopes + (both - envelopes) * whenGreater (both, envelopes, attack, release);
         (envelopes * drive).store (gates + s * 2 * w);
@@ -181,20 +184,18 @@ void followerPass (const DspBlock<Sample>& b, int c, int offset, int length)
     trans.store (b.transient + c);
 }
 
-// The wet sum, the biquad and the crossfades, written over the input; the
+// The wet sum, the biquad and the crossfades, written over the input (which
+// the follower pass has read before, so working in place is safe); the
 // output peaks join those of the groups before (first: none), and the last
 // group folds them into the meter level.
 template <typename Lanes, typename Sample>
 void outputPass (const DspBlock<Sample>& b, int c, int offset, int length, bool first, double* level)
 {
     constexpr int w = Lanes::width;
-    const Sample* in[w];
     Sample* out[w];
     for (int k = 0; k < w; ++k)
-    {
-        in[k] = b.inputs[c + k] + offset;
         out[k] = b.outputs[c + k] + offset;
-    }
+    const double* const samples = b.samples;
     const double* const gates = b.gates;
     const double* const transientGates = b.gates + 2 * w * length;
 
@@ -209,7 +210,7 @@ void outputPass (const DspBlock<Sample>& b, int c, int offset, int length, bool 
     for (int s = 0; s < length; ++s)
     {
         const double* const record = records + s * recordLength;
-        const Lanes x = samplesAt<Lanes> (in, s);
+        const Lanes x = Lanes::load (samples + s * w);
         const Lanes t = Lanes::load (transientGates + s * w);
         const Lanes gA = Lanes::load (gates + s * 2 * w);
         const Lanes gB = Lanes::load (gates + s * 2 * w + w);

@@ -60,8 +60,10 @@ struct DspBlock
     double meterDecay;
     double* meterLevel;
 
-    // 3 * 2 * chunkLength tanh arguments, then values; chunkLength records;
-    // chunkLength running peaks of the channels before the last group.
+    // 2 * chunkLength input samples of a group; 3 * 2 * chunkLength tanh
+    // arguments, then values; chunkLength records; chunkLength running peaks
+    // of the channels before the last group.
+    double* samples;
     double* gates;
     double* records;
     double* peaks;

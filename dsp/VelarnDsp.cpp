@@ -302,7 +302,7 @@ void VelarnDsp::processSamples (int numSamples, const Sample* const* inputs, Sam
         envelopeA, envelopeB, fastEnvelope, transient, filterState,
         smoothingCoefficient, currentValues, targetValues, tonePhase, toneState, wrapTonePhase,
         meterDecay, &level,
-        chunkGates, chunkRecords, chunkPeaks
+        chunkSamples, chunkGates, chunkRecords, chunkPeaks
     };
     if constexpr (std::is_same_v<Sample, float>)
         kernels->processFloat (block);

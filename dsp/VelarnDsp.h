@@ -83,6 +83,7 @@ private:
 
     // Work buffers of one chunk (see DspBlock), here rather than on the audio
     // thread's stack.
+    double chunkSamples[2 * chunkLength];
     double chunkGates[3 * 2 * chunkLength];
     double chunkRecords[recordLength * chunkLength];
     double chunkPeaks[chunkLength];
