@@ -71,8 +71,9 @@ Lanes tanhBelowSplit (const Lanes& x)
 
 // tanh (x) for x >= tanhSplit, and NaN for NaN: 1 - 2 / (e^2x + 1), with
 // 2x = k ln2 + r, |r| <= ln2 / 2, and so e^2x = 2^k e^r. A table of
-// 2^(j / 64) would shorten the polynomial, but its lookup costs more than
-// the terms it saves on every x86 path.
+// 2^(j / 64) would shorten the polynomial, but with AVX2 and AVX-512 its
+// lookup (a gather) costs more than the terms it saves, and every path must
+// compute the same bits.
 template <typename Lanes>
 Lanes tanhAboveSplit (const Lanes& x)
 {
