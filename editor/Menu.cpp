@@ -3,7 +3,7 @@
 #include "BaseEditor.h"
 #include "BaseProcessor.h"
 #include "ExternalOpener.h"
-#include "FileReplacement.h"
+#include "PresetText.h"
 #include "SettingsFile.h"
 
 namespace TVL
@@ -93,16 +93,6 @@ constexpr const char* manualsFolder = "Manuals";
 constexpr const char* localManualExtension = ".pdf";
 
 constexpr const char* presetFilePattern = "*.h";
-constexpr const char* presetHeader = "Preset for ";
-
-juce::String choiceText (BaseProcessor& processor, const juce::String& parameterId, int index)
-{
-    if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (processor.valueTreeState.getParameter (parameterId)))
-        if (juce::isPositiveAndBelow (index, choice->choices.size()))
-            return choice->choices[index];
-
-    return {};
-}
 
 template <typename Effect, size_t size>
 const Choice<Effect>* findChoice (const Choice<Effect> (&choices)[size], int id)
@@ -288,33 +278,6 @@ juce::String Menu::buildInfoText() const
          + "\nSamplerate: " + juce::String ((int) processor.lastSampleRate.load()) + " Hz";
 }
 
-juce::String Menu::buildPresetText() const
-{
-    auto& processor = editor.baseProcessor;
-    const juce::String lineEnd ("\r\n");
-
-    auto text = presetHeader + processor.getName() + lineEnd + lineEnd;
-
-    for (auto* slider : editor.sliders)
-        text << slider->getComponentID() << ": " << juce::String (slider->getValue()) << lineEnd;
-
-    for (auto* button : editor.buttons)
-    {
-        const auto id = button->getComponentID();
-        const int state = button->getToggleState() ? 1 : 0;
-        text << id << ": " << state << " " << choiceText (processor, id, state) << lineEnd;
-    }
-
-    for (auto* slider : editor.choiceSliders)
-    {
-        const auto id = slider->getComponentID();
-        const auto index = (int) slider->getValue();
-        text << id << ": " << index << " " << choiceText (processor, id, index) << lineEnd;
-    }
-
-    return text;
-}
-
 void Menu::savePreset()
 {
     // Owned here, so a dialog that closes after the editor is gone calls nothing.
@@ -334,12 +297,7 @@ void Menu::savePreset()
 
 void Menu::writePresetText (const juce::FileChooser& finished)
 {
-    const auto target = finished.getResult();
-
-    if (target == juce::File())
-        return;
-
-    replaceFileContent (target, buildPresetText());
+    PresetText::write (finished.getResult(), editor);
 }
 
 void Menu::openUpdatePage()
