@@ -104,6 +104,22 @@ const Choice<Effect>* findChoice (const Choice<Effect> (&choices)[size], int id)
     return nullptr;
 }
 
+// Stores a chosen option's ID, applies its effect and records its text in the
+// settings; an ID that is no choice of the option changes nothing.
+template <typename Effect, size_t size, typename Apply>
+void applyChoice (const Choice<Effect> (&choices)[size], int id, int& chosenId,
+                  juce::DynamicObject& settings, const char* key, Apply&& apply)
+{
+    auto* choice = findChoice (choices, id);
+
+    if (choice == nullptr)
+        return;
+
+    chosenId = id;
+    apply (choice->effect);
+    settings.setProperty (key, choice->settingText);
+}
+
 // Exact, case-sensitive match of a stored text; anything else gives the default.
 template <typename Effect, size_t size>
 int idForSetting (const Choice<Effect> (&choices)[size], const juce::String& text, int defaultId)
@@ -177,20 +193,11 @@ void Menu::show()
 void Menu::handleMenuResult (int result)
 {
     if (findChoice (knobModes, result) != nullptr)
-    {
         setKnobMode (result);
-        saveSettings();
-    }
     else if (findChoice (knobSensitivities, result) != nullptr)
-    {
         setKnobSensitivity (result);
-        saveSettings();
-    }
     else if (findChoice (guiSizes, result) != nullptr)
-    {
         setGuiSize (result);
-        saveSettings();
-    }
     else
     {
         switch (result)
@@ -202,50 +209,39 @@ void Menu::handleMenuResult (int result)
             case savePresetId: savePreset(); break;
             default: break;
         }
+
+        return;
     }
+
+    // Also when the choice was already ticked.
+    saveSettings();
 }
 
 void Menu::setKnobMode (int id)
 {
-    auto* choice = findChoice (knobModes, id);
-
-    if (choice == nullptr)
-        return;
-
-    knobMode = id;
-
-    for (auto* slider : editor.sliders)
-        if (slider->getSliderStyle() != juce::Slider::LinearVertical)
-            slider->setSliderStyle (choice->effect);
-
-    settings->setProperty (SettingsFile::knobModeKey, choice->settingText);
+    applyChoice (knobModes, id, knobMode, *settings, SettingsFile::knobModeKey, [this] (auto style)
+    {
+        for (auto* slider : editor.sliders)
+            if (slider->getSliderStyle() != juce::Slider::LinearVertical)
+                slider->setSliderStyle (style);
+    });
 }
 
 void Menu::setKnobSensitivity (int id)
 {
-    auto* choice = findChoice (knobSensitivities, id);
-
-    if (choice == nullptr)
-        return;
-
-    knobSensitivity = id;
-
-    for (auto* slider : editor.sliders)
-        slider->setMouseDragSensitivity (choice->effect);
-
-    settings->setProperty (SettingsFile::knobSensitivityKey, choice->settingText);
+    applyChoice (knobSensitivities, id, knobSensitivity, *settings, SettingsFile::knobSensitivityKey, [this] (auto pixels)
+    {
+        for (auto* slider : editor.sliders)
+            slider->setMouseDragSensitivity (pixels);
+    });
 }
 
 void Menu::setGuiSize (int id)
 {
-    auto* choice = findChoice (guiSizes, id);
-
-    if (choice == nullptr)
-        return;
-
-    guiSize = id;
-    juce::Desktop::getInstance().setGlobalScaleFactor (choice->effect);
-    settings->setProperty (SettingsFile::guiSizeKey, choice->settingText);
+    applyChoice (guiSizes, id, guiSize, *settings, SettingsFile::guiSizeKey, [] (auto scale)
+    {
+        juce::Desktop::getInstance().setGlobalScaleFactor (scale);
+    });
 }
 
 void Menu::loadSettings()
