@@ -43,8 +43,9 @@ void replyToSaveDialog (const juce::File& target)
 TEST (PresetText, FreshInstance)
 {
     Instance instance;
-    EXPECT_EQ (TVL::PresetText::build (*instance.editor).toStdString(), freshText);
-    EXPECT_EQ (freshText.size(), 85u);
+    const auto text = TVL::PresetText::build (*instance.editor).toStdString();
+    EXPECT_EQ (text, freshText);
+    EXPECT_EQ (text.size(), 85u);
 }
 
 TEST (PresetText, ValueFormatsAndSwitches)
