@@ -3,6 +3,7 @@
 #include "StrictUtf8.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -12,17 +13,29 @@ namespace TVL
 
 namespace
 {
-// The calls of the effect behind the guard; the effect's user pointer holds
-// them from install until effClose.
+// The calls of the effect behind the guard and what the guard tracks of it;
+// the effect's user pointer holds them from install until effClose.
 struct InnerCalls
 {
     AEffectDispatcherProc dispatcher;
     AEffectSetParameterProc setParameter;
+    AEffectProcessProc processReplacing;
+    AEffectProcessDoubleProc processDoubleReplacing;
+
+    // The block size JUCE holds: the last one the guard let through.
+    // Dispatcher calls only.
+    VstInt32 blockSize = HostCallGuard::juceInitialBlockSize;
+
+    // The longest piece of audio that JUCE's temporary channels are known to
+    // hold. JUCE frees them at every resume and makes each again at its first
+    // need, for the block size then in force, so this is the smallest block
+    // size in force since the last resume. Read by the audio thread.
+    std::atomic<VstInt32> longestPiece { HostCallGuard::juceInitialBlockSize };
 };
 
-const InnerCalls& innerCalls (const AEffect* effect)
+InnerCalls& innerCalls (const AEffect* effect)
 {
-    return *static_cast<const InnerCalls*> (effect->user);
+    return *static_cast<InnerCalls*> (effect->user);
 }
 
 // effVendorSpecific calls that JUCE answers: the editor's scale (index and
@@ -71,6 +84,37 @@ VstIntPtr setParameterFromText (AEffect* effect, VstInt32 index, VstIntPtr value
     return innerCalls (effect).dispatcher (effect, effString2Parameter, index, value, utf8.data(), opt);
 }
 
+// JUCE takes any block size: one below 1 makes its temporary channels too
+// short for any block, one near 2^31 makes their allocation fail. The last
+// size stays instead.
+VstIntPtr setBlockSize (AEffect* effect, VstInt32 index, VstIntPtr value, void* ptr, float opt)
+{
+    if (value < 1 || value > HostCallGuard::largestBlockSize)
+        return 0;
+
+    auto& inner = innerCalls (effect);
+    inner.blockSize = (VstInt32) value;
+
+    // Lowered before JUCE takes the size: from now on it may make channels
+    // that short.
+    if (inner.blockSize < inner.longestPiece.load (std::memory_order_relaxed))
+        inner.longestPiece.store (inner.blockSize, std::memory_order_relaxed);
+
+    return inner.dispatcher (effect, effSetBlockSize, index, value, ptr, opt);
+}
+
+VstIntPtr resumeOrSuspend (AEffect* effect, VstInt32 index, VstIntPtr value, void* ptr, float opt)
+{
+    auto& inner = innerCalls (effect);
+    const auto result = inner.dispatcher (effect, effMainsChanged, index, value, ptr, opt);
+
+    // Raised only once JUCE's resume has freed the channels it had made.
+    if (value != 0)
+        inner.longestPiece.store (inner.blockSize, std::memory_order_relaxed);
+
+    return result;
+}
+
 VstIntPtr VSTCALLBACK guardedDispatcher (AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
 {
     switch (opcode)
@@ -105,6 +149,12 @@ VstIntPtr VSTCALLBACK guardedDispatcher (AEffect* effect, VstInt32 opcode, VstIn
                 return 0;
             break;
 
+        case effSetBlockSize:
+            return setBlockSize (effect, index, value, ptr, opt);
+
+        case effMainsChanged:
+            return resumeOrSuspend (effect, index, value, ptr, opt);
+
         // A rate that is not a number would reach the processor and JUCE's
         // tail-size answer as it is; the last rate stays.
         case effSetSampleRate:
@@ -132,6 +182,51 @@ void VSTCALLBACK guardedSetParameter (AEffect* effect, VstInt32 index, float val
     if (std::isfinite (value))
         innerCalls (effect).setParameter (effect, index, value);
 }
+
+// Where a host passes the same output buffer for several channels, or none,
+// JUCE processes through temporary channels of its own and copies the whole
+// block into them: a block longer than they hold overruns the heap, and a
+// negative count reaches the copy as a huge size. A longer call is processed
+// here as consecutive pieces that they hold, each channel pointer moved on
+// by the piece's start (null stays null, a shared buffer stays shared); a
+// call within the length reaches JUCE as the host made it. Audio thread:
+// nothing here allocates, locks or calls the system.
+template <typename Sample, typename Process>
+void processInPieces (AEffect* effect, Sample** inputs, Sample** outputs, VstInt32 numSamples, Process process)
+{
+    if (numSamples < 1)
+        return;
+
+    const VstInt32 longest = innerCalls (effect).longestPiece.load (std::memory_order_relaxed);
+
+    if (numSamples <= longest)
+    {
+        process (effect, inputs, outputs, numSamples);
+        return;
+    }
+
+    Sample* pieceInputs[HostCallGuard::mostPieceChannels];
+    Sample* pieceOutputs[HostCallGuard::mostPieceChannels];
+
+    for (VstInt32 start = 0, length = 0; start < numSamples; start += length)
+    {
+        length = std::min (longest, numSamples - start);
+        const auto movedOn = [start] (Sample* channel) { return channel != nullptr ? channel + start : nullptr; };
+        std::transform (inputs, inputs + effect->numInputs, pieceInputs, movedOn);
+        std::transform (outputs, outputs + effect->numOutputs, pieceOutputs, movedOn);
+        process (effect, pieceInputs, pieceOutputs, length);
+    }
+}
+
+void VSTCALLBACK guardedProcessReplacing (AEffect* effect, float** inputs, float** outputs, VstInt32 numSamples)
+{
+    processInPieces (effect, inputs, outputs, numSamples, innerCalls (effect).processReplacing);
+}
+
+void VSTCALLBACK guardedProcessDoubleReplacing (AEffect* effect, double** inputs, double** outputs, VstInt32 numSamples)
+{
+    processInPieces (effect, inputs, outputs, numSamples, innerCalls (effect).processDoubleReplacing);
+}
 } // namespace
 
 AEffect* HostCallGuard::install (AEffect* effect)
@@ -139,9 +234,16 @@ AEffect* HostCallGuard::install (AEffect* effect)
     if (effect == nullptr)
         return nullptr;
 
-    effect->user = new InnerCalls { effect->dispatcher, effect->setParameter };
+    effect->user = new InnerCalls { effect->dispatcher, effect->setParameter, effect->processReplacing, effect->processDoubleReplacing };
     effect->dispatcher = &guardedDispatcher;
     effect->setParameter = &guardedSetParameter;
+
+    if (effect->numInputs <= mostPieceChannels && effect->numOutputs <= mostPieceChannels)
+    {
+        effect->processReplacing = &guardedProcessReplacing;
+        effect->processDoubleReplacing = &guardedProcessDoubleReplacing;
+    }
+
     return effect;
 }
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace TVL::test
@@ -30,18 +31,30 @@ struct Call
     std::string text;   // what ptr pointed at, for effString2Parameter
 };
 
+// One processing call that reached the effect.
+struct Piece
+{
+    bool isDouble;
+    const void* inputs;   // the arrays themselves
+    const void* outputs;
+    std::vector<const void*> inputChannels, outputChannels;
+    VstInt32 numSamples;
+};
+
 // An effect whose calls record what reaches them; the guard goes in front.
 class GuardedEffect
 {
 public:
-    GuardedEffect()
+    explicit GuardedEffect (VstInt32 numChannels = 2)
     {
         effect.magic = kEffectMagic;
         effect.numParams = 2;
-        effect.numInputs = effect.numOutputs = 2;
+        effect.numInputs = effect.numOutputs = numChannels;
         effect.object = this;
         effect.dispatcher = &dispatch;
         effect.setParameter = &setParameter;
+        effect.processReplacing = &process<float>;
+        effect.processDoubleReplacing = &process<double>;
         EXPECT_EQ (HostCallGuard::install (&effect), &effect);
     }
 
@@ -60,6 +73,7 @@ public:
     AEffect effect {};
     std::vector<Call> calls;
     std::vector<float> values;
+    std::vector<Piece> pieces;
     bool closed = false;
 
 private:
@@ -73,6 +87,14 @@ private:
     }
 
     static void VSTCALLBACK setParameter (AEffect* e, VstInt32, float value) { of (e).values.push_back (value); }
+
+    template <typename Sample>
+    static void VSTCALLBACK process (AEffect* e, Sample** inputs, Sample** outputs, VstInt32 numSamples)
+    {
+        of (e).pieces.push_back ({ std::is_same_v<Sample, double>, inputs, outputs,
+                                   std::vector<const void*> (inputs, inputs + e->numInputs),
+                                   std::vector<const void*> (outputs, outputs + e->numOutputs), numSamples });
+    }
 };
 
 VstSpeakerArrangement arrangement (VstInt32 numChannels)
@@ -155,6 +177,10 @@ TEST (HostCallGuard, RefusesWhatJuceMishandlesWithoutPassingItOn)
         { "no place for the output arrangement", effGetSpeakerArrangement, 0, (VstIntPtr) &place, nullptr, 0.0f, 0 },
         { "more input channels than the effect has", effSetSpeakerArrangement, 0, (VstIntPtr) &threeChannels, &twoChannels, 0.0f, 0 },
         { "more output channels than the effect has", effSetSpeakerArrangement, 0, 0, &threeChannels, 0.0f, 0 },
+        { "block size 0", effSetBlockSize, 0, 0, nullptr, 0.0f, 0 },
+        { "block size -1", effSetBlockSize, 0, -1, nullptr, 0.0f, 0 },
+        { "block size above the largest", effSetBlockSize, 0, HostCallGuard::largestBlockSize + 1, nullptr, 0.0f, 0 },
+        { "block size 2^31 - 1", effSetBlockSize, 0, std::numeric_limits<VstInt32>::max(), nullptr, 0.0f, 0 },
         { "sample rate NaN", effSetSampleRate, 0, 0, nullptr, notANumber, 0 },
         { "sample rate minus infinity", effSetSampleRate, 0, 0, nullptr, -infinity, 0 },
         { "editor scale NaN", effVendorSpecific, contentScaleIndex, contentScaleValue, nullptr, notANumber, 0 },
@@ -198,6 +224,9 @@ TEST (HostCallGuard, PassesEverythingElseOnAsTheHostMadeIt)
         { effVendorSpecific, effGetParamDisplay, 1, buffer, 0.25f, {} },
         { effVendorSpecific, 1234, 5678, buffer, notANumber, {} },
         { effMainsChanged, 0, 1, nullptr, 0.0f, {} },
+        { effMainsChanged, 0, 0, nullptr, 0.0f, {} },
+        { effSetBlockSize, 0, 1, nullptr, 0.0f, {} },
+        { effSetBlockSize, 0, HostCallGuard::largestBlockSize, nullptr, 0.0f, {} },
     };
 
     for (const auto& c : cases)
@@ -222,6 +251,127 @@ TEST (HostCallGuard, ParameterValuesPassOnlyWhenFinite)
         guarded.effect.setParameter (&guarded.effect, 0, value);
 
     EXPECT_EQ (guarded.values, (std::vector<float> { 0.25f, 5.0f, -1.0f, 0.0f }));
+}
+
+// A processing call reaches the effect whole while JUCE's temporary channels
+// are known to hold it: they are made for a block size in force since the
+// last resume, so the smallest of those (JUCE starts at 1024). A longer call
+// arrives as pieces of at most that length; a call of no frames not at all.
+TEST (HostCallGuard, ProcessingLongerThanTheTemporaryChannelsHoldArrivesInPieces)
+{
+    constexpr VstIntPtr resume = -1000, suspend = -1001;   // effMainsChanged, not sizes
+    constexpr VstInt32 largest = HostCallGuard::largestBlockSize;
+
+    const struct
+    {
+        const char* what;
+        std::vector<VstIntPtr> calls;   // block sizes to set, or resume or suspend
+        VstInt32 numSamples;
+        std::vector<VstInt32> pieces;
+    } cases[] = {
+        { "JUCE's first size", {}, 1024, { 1024 } },
+        { "longer than JUCE's first size", {}, 2500, { 1024, 1024, 452 } },
+        { "a size set without a resume", { 4096 }, 4096, { 1024, 1024, 1024, 1024 } },
+        { "the size at the resume", { 4096, resume }, 4096, { 4096 } },
+        { "shorter than the size at the resume", { 4096, resume }, 1000, { 1000 } },
+        { "longer than the size at the resume", { 64, resume }, 100, { 64, 36 } },
+        { "a size raised after the resume", { 64, resume, 4096 }, 200, { 64, 64, 64, 8 } },
+        { "a size raised after a suspend", { 64, resume, suspend, 4096 }, 130, { 64, 64, 2 } },
+        { "a size raised and resumed again", { 64, resume, 4096, resume }, 4096, { 4096 } },
+        { "a size lowered after the resume", { 4096, resume, 64 }, 100, { 64, 36 } },
+        { "the largest size", { largest, resume }, largest, { largest } },
+        { "one frame at a time", { 1, resume }, 3, { 1, 1, 1 } },
+        { "size 0 refused, the last stays", { 64, 0, resume }, 100, { 64, 36 } },
+        { "size -1 refused, the last stays", { 64, -1, resume }, 100, { 64, 36 } },
+        { "size above the largest refused", { 64, largest + 1, resume }, 100, { 64, 36 } },
+        { "size 2^31 - 1 refused", { 64, std::numeric_limits<VstInt32>::max(), resume }, 100, { 64, 36 } },
+        { "2^31 - 1 frames", { largest, resume }, std::numeric_limits<VstInt32>::max(),
+          [] {
+              std::vector<VstInt32> pieces (2047, HostCallGuard::largestBlockSize);
+              pieces.push_back (HostCallGuard::largestBlockSize - 1);
+              return pieces;
+          }() },
+        { "no frames", {}, 0, {} },
+        { "-1 frames", {}, -1, {} },
+        { "-2^31 frames", { 64, resume }, std::numeric_limits<VstInt32>::min(), {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (const bool isDouble : { false, true })
+        {
+            SCOPED_TRACE (testing::Message() << c.what << (isDouble ? ", double" : ", float"));
+            GuardedEffect guarded;
+            for (auto call : c.calls)
+            {
+                if (call == resume || call == suspend)
+                    guarded.call (effMainsChanged, 0, call == resume ? 1 : 0);
+                else
+                    guarded.call (effSetBlockSize, 0, call);
+            }
+
+            // Pointers are moved on but never followed by the stand-in.
+            float* floats[2] = {};
+            double* doubles[2] = {};
+            if (isDouble)
+                guarded.effect.processDoubleReplacing (&guarded.effect, doubles, doubles, c.numSamples);
+            else
+                guarded.effect.processReplacing (&guarded.effect, floats, floats, c.numSamples);
+
+            std::vector<VstInt32> lengths;
+            for (const auto& piece : guarded.pieces)
+            {
+                EXPECT_EQ (piece.isDouble, isDouble);
+                lengths.push_back (piece.numSamples);
+            }
+            EXPECT_EQ (lengths, c.pieces);
+        }
+    }
+}
+
+// Each piece's channels start where the piece does; a null output stays
+// null and a buffer shared by both outputs stays shared. A call that fits
+// passes the host's own arrays.
+TEST (HostCallGuard, PiecesMoveEveryChannelOnAndKeepMissingAndSharedOutputs)
+{
+    constexpr int numSamples = 150;
+    std::vector<float> left (numSamples), right (numSamples), shared (numSamples);
+    float* inputs[] = { left.data(), right.data() };
+
+    for (const bool isShared : { true, false })
+    {
+        SCOPED_TRACE (isShared ? "shared output" : "missing output");
+        float* outputs[] = { shared.data(), isShared ? shared.data() : nullptr };
+        GuardedEffect guarded;
+        guarded.call (effSetBlockSize, 0, 64);
+        guarded.call (effMainsChanged, 0, 1);
+
+        guarded.effect.processReplacing (&guarded.effect, inputs, outputs, 64);
+        guarded.effect.processReplacing (&guarded.effect, inputs, outputs, numSamples);
+
+        ASSERT_EQ (guarded.pieces.size(), 4u);
+        EXPECT_EQ (guarded.pieces[0].inputs, inputs);
+        EXPECT_EQ (guarded.pieces[0].outputs, outputs);
+
+        for (size_t i = 1; i < guarded.pieces.size(); ++i)
+        {
+            const auto& piece = guarded.pieces[i];
+            const int start = 64 * (int) (i - 1);
+            EXPECT_EQ (piece.numSamples, std::min (64, numSamples - start));
+            EXPECT_NE (piece.inputs, inputs);
+            EXPECT_EQ (piece.inputChannels, (std::vector<const void*> { left.data() + start, right.data() + start }));
+            EXPECT_EQ (piece.outputChannels, (std::vector<const void*> { shared.data() + start, isShared ? shared.data() + start : nullptr }));
+        }
+    }
+}
+
+TEST (HostCallGuard, AnEffectWithMoreChannelsThanPiecesHoldKeepsItsProcessingCalls)
+{
+    GuardedEffect guarded (HostCallGuard::mostPieceChannels + 1);
+    std::vector<float*> channels ((size_t) guarded.effect.numOutputs);
+    guarded.effect.processReplacing (&guarded.effect, channels.data(), channels.data(), 5000);
+    ASSERT_EQ (guarded.pieces.size(), 1u);
+    EXPECT_EQ (guarded.pieces[0].numSamples, 5000);
 }
 
 TEST (HostCallGuard, CloseReachesTheEffect)

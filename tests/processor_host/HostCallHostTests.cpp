@@ -2,6 +2,7 @@
 // the built library: each is refused or made safe with nothing changed.
 #include "VelarnHost.h"
 
+#include <array>
 #include <functional>
 #include <limits>
 
@@ -87,6 +88,23 @@ TEST (VelarnHostileCalls, AreRefusedOrMadeSafeWithNothingChanged)
         { "editor scale NaN",
           [] (PluginInstance& p) { return p.dispatch (effVendorSpecific, contentScaleIndex, contentScaleValue, nullptr, notANumber); },
           0 },
+        // JUCE copies a block's count of samples, a negative count as a huge size.
+        { "a block of -1 frames",
+          [] (PluginInstance& p)
+          {
+              ChannelBuffers<float> in (2, 64), out (2, 64);
+              p.processReplacing (in.get(), out.get(), -1);
+              return 0;
+          },
+          0 },
+        { "a double block of -2^31 frames",
+          [] (PluginInstance& p)
+          {
+              ChannelBuffers<double> in (2, 64), out (2, 64);
+              p.processDoubleReplacing (in.get(), out.get(), std::numeric_limits<VstInt32>::min());
+              return 0;
+          },
+          0 },
     };
 
     for (const auto& c : cases)
@@ -112,6 +130,102 @@ TEST (VelarnHostileCalls, AreRefusedOrMadeSafeWithNothingChanged)
         EXPECT_EQ (sound, render<float> (*twin, 8));
         for (auto sample : sound)
             ASSERT_TRUE (std::isfinite (sample));
+    }
+}
+
+// Output channels a host passes when some are disabled: one buffer for both,
+// or none for the second. JUCE then processes through temporary channels of
+// its own, made for the block size it was told; a longer block, or a size
+// that was no size at all, must still come out sample for sample as through
+// plain buffers.
+template <typename Sample>
+void checkLongBlocksThroughSharedOrMissingOutputs()
+{
+    const bool useDouble = std::is_same_v<Sample, double>;
+    const int callLengths[] = { 1024, 4096 };
+    constexpr int numFrames = 1024 + 4096;
+
+    const auto hits = drumHits (numFrames, renderSampleRate, 3000);
+    std::vector<Sample> left (hits.begin(), hits.end()), right;
+    for (auto sample : hits)
+        right.push_back ((Sample) (sample * 0.7));
+
+    const auto start = [useDouble] (PluginInstance& instance, const std::vector<VstIntPtr>& blockSizes)
+    {
+        instance.setSampleRate (renderSampleRate);
+        for (auto size : blockSizes)
+            instance.dispatch (effSetBlockSize, 0, size);
+        instance.setProcessPrecision (useDouble);
+        instance.setParameter (instance.findParameter ("Mix"), 0.7f);
+        instance.setParameter (instance.findParameter ("Sustain"), 0.6f);
+        instance.resume();
+        instance.startProcess();
+    };
+
+    // Calls of the lengths above through the output pointers that outputs()
+    // gives for each call's first frame.
+    const auto process = [&] (PluginInstance& instance, const std::function<std::array<Sample*, 2> (int)>& outputs)
+    {
+        int frame = 0;
+        for (int length : callLengths)
+        {
+            Sample* in[] = { left.data() + frame, right.data() + frame };
+            auto out = outputs (frame);
+            if constexpr (std::is_same_v<Sample, float>)
+                instance.processReplacing (in, out.data(), length);
+            else
+                instance.processDoubleReplacing (in, out.data(), length);
+            frame += length;
+        }
+    };
+
+    std::vector<Sample> plainLeft (numFrames), plainRight (numFrames);
+    auto plain = loadOrFail (velarnPath);
+    ASSERT_NE (plain, nullptr);
+    start (*plain, { 4096 });
+    process (*plain, [&] (int frame) { return std::array { plainLeft.data() + frame, plainRight.data() + frame }; });
+
+    const VstIntPtr largest = std::numeric_limits<VstInt32>::max();
+    const struct
+    {
+        const char* what;
+        std::vector<VstIntPtr> blockSizes;
+    } announcements[] = {
+        { "block size 64", { 64 } },
+        { "block size 0", { 0 } },
+        { "block size -64", { -64 } },
+        { "block size 2^31 - 1", { largest } },
+        { "block size 64, then 0", { 64, 0 } },
+    };
+
+    for (const auto& announced : announcements)
+    {
+        for (const bool shared : { true, false })
+        {
+            SCOPED_TRACE (testing::Message() << announced.what << (shared ? ", one buffer for both outputs" : ", no second output"));
+            auto instance = loadOrFail (velarnPath);
+            ASSERT_NE (instance, nullptr);
+            start (*instance, announced.blockSizes);
+
+            std::vector<Sample> output (numFrames);
+            process (*instance, [&] (int frame) { return std::array { output.data() + frame, shared ? output.data() + frame : nullptr }; });
+
+            // JUCE copies its channels back in order, so a shared buffer ends
+            // with the second channel.
+            EXPECT_EQ (output, shared ? plainRight : plainLeft);
+        }
+    }
+}
+
+TEST (VelarnLongBlocks, ThroughSharedOrMissingOutputsSoundAsThroughPlainOnes)
+{
+    {
+        SCOPED_TRACE ("float");
+        checkLongBlocksThroughSharedOrMissingOutputs<float>();
+    }
+    {
+        SCOPED_TRACE ("double");
+        checkLongBlocksThroughSharedOrMissingOutputs<double>();
     }
 }
 

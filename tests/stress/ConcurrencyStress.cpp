@@ -3,9 +3,11 @@
 // the first half, double for the second), an automation thread setting
 // parameters by value and by text, and the user-interface thread saving and
 // restoring state (valid and damaged chunks), changing programs and bypass,
-// reading display texts, and opening, idling and closing the editor in an X
-// window of an Xvfb of its own. Afterwards the effect, brought to the same
-// settings as a fresh one, must render bit for bit as that one does.
+// reading display texts, announcing block sizes (a shorter one cuts the
+// audio thread's blocks into pieces), and opening, idling and closing the
+// editor in an X window of an Xvfb of its own. Afterwards the effect, brought
+// to the same settings as a fresh one, must render bit for bit as that one
+// does.
 // Built with ThreadSanitizer it is our race detector (scripts/tsan.sh).
 //
 //     velarn_concurrency_stress PLUGIN SECONDS
@@ -196,7 +198,7 @@ void runPhase (PluginInstance& instance, EditorHost& editor, bool useDouble, Clo
 
     for (; Clock::now() < end; ++counts.rounds)
     {
-        switch (counts.rounds % 6)
+        switch (counts.rounds % 8)
         {
             case 0: saved = instance.getChunk(); ++counts.chunksSaved; break;
             case 1: instance.setChunk (saved); ++counts.chunksRestored; break;
@@ -208,6 +210,9 @@ void runPhase (PluginInstance& instance, EditorHost& editor, bool useDouble, Clo
                     instance.getParameterDisplay (i);
                 instance.getProgramName();
                 break;
+            // Some hosts announce a size while processing runs.
+            case 6: instance.setBlockSize (stressBlockSize / 2); break;
+            case 7: instance.setBlockSize (stressBlockSize); break;
         }
 
         if (counts.rounds % editorToggleRounds == 0)
