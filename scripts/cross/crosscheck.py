@@ -69,6 +69,7 @@ HOSTILE_CHUNKS = [
     ("foreign-child", b'<OK><NOTE id="Mix" value="0.9"/></OK>'),
 ]
 WINE_TIMEOUT = 120
+NO_DISPLAY = ":9999"
 # Editor pictures are drawn by JUCE's own renderer on every target; allow for
 # little more than a changed pixel here and there.
 PICTURE_TOLERANCE = 0.02
@@ -80,10 +81,10 @@ class Runner:
     def __init__(self, target, display=None):
         self.wine = target.startswith("windows-")
         self.env = dict(os.environ)
-        if display:
-            self.env["DISPLAY"] = display
-        else:
-            self.env.pop("DISPLAY", None)
+        # Without a display of its own, a display that does not exist: with
+        # none set, Wine connects to :0, where another test's X server may
+        # come and go in the middle of a render.
+        self.env["DISPLAY"] = display or NO_DISPLAY
         if self.wine:
             self.env.update({
                 "WINEPREFIX": os.path.join(WORK, "wine"),

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -142,6 +143,41 @@ TEST (PluginFloatingPoint, HostModeIsTheSameAfterEveryBlock)
         expectHostModeKept<float> (bypassed);
         expectHostModeKept<double> (bypassed);
     }
+}
+
+// The parameter hand-off runs in the host's mode, outside the block's
+// flush-to-zero: a raw Attack just above 0, even a subnormal one, is a tiny
+// value heard at -15 dB, not "off". A new sample rate forces the hand-off of
+// every value, which is how such a value reaches the DSP at all.
+TEST (PluginFloatingPoint, SubnormalAttackCountsAsTheNumberItIs)
+{
+    const auto signal = drumHits (blockSize * 8, sampleRate, 3);
+    const auto render = [&signal] (float attack)
+    {
+        auto plugin = snarePlugin<float>();
+        std::vector<float> output;
+        if (plugin == nullptr)
+            return output;
+        plugin->setParameter (4, attack);
+        plugin->suspend();
+        plugin->setSampleRate (44100.0f);
+        plugin->resume();
+        ChannelBuffers<float> in (2, blockSize), out (2, blockSize);
+        for (int b = 0; b < 8; ++b)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < blockSize; ++i)
+                    in.getChannel (c)[i] = static_cast<float> (signal[static_cast<size_t> (b * blockSize + i)]);
+            process (*plugin, in, out);
+            output.insert (output.end(), out.getChannel (0), out.getChannel (0) + blockSize);
+        }
+        return output;
+    };
+
+    const auto subnormal = render (1.0e-40f);
+    ASSERT_FALSE (subnormal.empty());
+    EXPECT_EQ (subnormal, render (std::numeric_limits<float>::min()));
+    EXPECT_NE (subnormal, render (0.0f));
 }
 
 } // namespace
