@@ -22,6 +22,10 @@ constexpr VstInt32 contentScaleIndex = 0x50726553;   // "PreS"
 constexpr VstIntPtr contentScaleValue = 0x41654373;  // "AeCs"
 constexpr VstIntPtr innerAnswer = 77;
 
+// Set-up calls before processing: block sizes, and these two, which stand
+// for effMainsChanged.
+constexpr VstIntPtr resume = -1000, suspend = -1001;
+
 struct Call
 {
     VstInt32 opcode, index;
@@ -37,19 +41,21 @@ struct Piece
     bool isDouble;
     const void* inputs;   // the arrays themselves
     const void* outputs;
-    std::vector<const void*> inputChannels, outputChannels;
+    std::vector<const void*> inputChannels, outputChannels;   // empty for a null array
     VstInt32 numSamples;
+    size_t callsBefore;   // dispatcher calls that reached the effect before it
 };
 
 // An effect whose calls record what reaches them; the guard goes in front.
 class GuardedEffect
 {
 public:
-    explicit GuardedEffect (VstInt32 numChannels = 2)
+    explicit GuardedEffect (VstInt32 numInputs = 2, VstInt32 numOutputs = 2)
     {
         effect.magic = kEffectMagic;
         effect.numParams = 2;
-        effect.numInputs = effect.numOutputs = numChannels;
+        effect.numInputs = numInputs;
+        effect.numOutputs = numOutputs;
         effect.object = this;
         effect.dispatcher = &dispatch;
         effect.setParameter = &setParameter;
@@ -68,6 +74,17 @@ public:
     {
         closed = closed || opcode == effClose;
         return effect.dispatcher (&effect, opcode, index, value, ptr, opt);
+    }
+
+    void setUp (const std::vector<VstIntPtr>& calls)
+    {
+        for (auto c : calls)
+        {
+            if (c == resume || c == suspend)
+                call (effMainsChanged, 0, c == resume ? 1 : 0);
+            else
+                call (effSetBlockSize, 0, c);
+        }
     }
 
     AEffect effect {};
@@ -91,9 +108,10 @@ private:
     template <typename Sample>
     static void VSTCALLBACK process (AEffect* e, Sample** inputs, Sample** outputs, VstInt32 numSamples)
     {
-        of (e).pieces.push_back ({ std::is_same_v<Sample, double>, inputs, outputs,
-                                   std::vector<const void*> (inputs, inputs + e->numInputs),
-                                   std::vector<const void*> (outputs, outputs + e->numOutputs), numSamples });
+        const auto channels = [] (Sample** array, VstInt32 count)
+        { return array != nullptr ? std::vector<const void*> (array, array + count) : std::vector<const void*>(); };
+        of (e).pieces.push_back ({ std::is_same_v<Sample, double>, inputs, outputs, channels (inputs, e->numInputs),
+                                   channels (outputs, e->numOutputs), numSamples, of (e).calls.size() });
     }
 };
 
@@ -259,13 +277,12 @@ TEST (HostCallGuard, ParameterValuesPassOnlyWhenFinite)
 // arrives as pieces of at most that length; a call of no frames not at all.
 TEST (HostCallGuard, ProcessingLongerThanTheTemporaryChannelsHoldArrivesInPieces)
 {
-    constexpr VstIntPtr resume = -1000, suspend = -1001;   // effMainsChanged, not sizes
     constexpr VstInt32 largest = HostCallGuard::largestBlockSize;
 
     const struct
     {
         const char* what;
-        std::vector<VstIntPtr> calls;   // block sizes to set, or resume or suspend
+        std::vector<VstIntPtr> calls;
         VstInt32 numSamples;
         std::vector<VstInt32> pieces;
     } cases[] = {
@@ -276,7 +293,8 @@ TEST (HostCallGuard, ProcessingLongerThanTheTemporaryChannelsHoldArrivesInPieces
         { "shorter than the size at the resume", { 4096, resume }, 1000, { 1000 } },
         { "longer than the size at the resume", { 64, resume }, 100, { 64, 36 } },
         { "a size raised after the resume", { 64, resume, 4096 }, 200, { 64, 64, 64, 8 } },
-        { "a size raised after a suspend", { 64, resume, suspend, 4096 }, 130, { 64, 64, 2 } },
+        // Processing while suspended resumes first.
+        { "a size raised after a suspend", { 64, resume, suspend, 4096 }, 130, { 130 } },
         { "a size raised and resumed again", { 64, resume, 4096, resume }, 4096, { 4096 } },
         { "a size lowered after the resume", { 4096, resume, 64 }, 100, { 64, 36 } },
         { "the largest size", { largest, resume }, largest, { largest } },
@@ -301,16 +319,11 @@ TEST (HostCallGuard, ProcessingLongerThanTheTemporaryChannelsHoldArrivesInPieces
         for (const bool isDouble : { false, true })
         {
             SCOPED_TRACE (testing::Message() << c.what << (isDouble ? ", double" : ", float"));
-            GuardedEffect guarded;
-            for (auto call : c.calls)
-            {
-                if (call == resume || call == suspend)
-                    guarded.call (effMainsChanged, 0, call == resume ? 1 : 0);
-                else
-                    guarded.call (effSetBlockSize, 0, call);
-            }
+            // No inputs, which would be cut to the silence's length.
+            GuardedEffect guarded (0, 2);
+            guarded.setUp (c.calls);
 
-            // Pointers are moved on but never followed by the stand-in.
+            // Null outputs stay null, never followed by the stand-in.
             float* floats[2] = {};
             double* doubles[2] = {};
             if (isDouble)
@@ -365,9 +378,162 @@ TEST (HostCallGuard, PiecesMoveEveryChannelOnAndKeepMissingAndSharedOutputs)
     }
 }
 
+// JUCE resumes on its own only at the first processing call after a resume
+// (or ever); any later call while suspended is preceded by a resume of the
+// guard's, which also lets JUCE make its temporary channels for the block
+// size then in force. A call that processes nothing resumes nothing.
+TEST (HostCallGuard, ProcessingWhileSuspendedResumesTheEffectFirst)
+{
+
+    const struct
+    {
+        const char* what;
+        std::vector<VstIntPtr> calls;
+        VstInt32 numSamples;
+        bool withOutputs, resumes;
+        std::vector<VstInt32> pieces;
+    } cases[] = {
+        { "never resumed", {}, 100, true, false, { 100 } },
+        { "resumed", { resume }, 100, true, false, { 100 } },
+        { "suspended after a resume", { resume, suspend }, 100, true, true, { 100 } },
+        { "suspended before any resume", { suspend }, 100, true, true, { 100 } },
+        { "resumed again", { resume, suspend, resume }, 100, true, false, { 100 } },
+        { "longer than the size at the suspend", { 64, resume, suspend }, 100, true, true, { 64, 36 } },
+        { "no frames while suspended", { resume, suspend }, 0, true, false, {} },
+        { "no output array while suspended", { resume, suspend }, 100, false, false, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (const bool isDouble : { false, true })
+        {
+            SCOPED_TRACE (testing::Message() << c.what << (isDouble ? ", double" : ", float"));
+            GuardedEffect guarded (0, 2);
+            guarded.setUp (c.calls);
+            const size_t setUpCalls = guarded.calls.size();
+
+            float* floats[2] = {};
+            double* doubles[2] = {};
+            for (int round = 0; round < 2; ++round)
+            {
+                if (isDouble)
+                    guarded.effect.processDoubleReplacing (&guarded.effect, doubles, c.withOutputs ? doubles : nullptr, c.numSamples);
+                else
+                    guarded.effect.processReplacing (&guarded.effect, floats, c.withOutputs ? floats : nullptr, c.numSamples);
+            }
+
+            // One resume, before the first piece; the second call finds the
+            // effect resumed.
+            ASSERT_EQ (guarded.calls.size(), setUpCalls + (c.resumes ? 1 : 0));
+            if (c.resumes)
+            {
+                EXPECT_EQ (guarded.calls.back().opcode, effMainsChanged);
+                EXPECT_EQ (guarded.calls.back().value, 1);
+            }
+
+            std::vector<VstInt32> lengths;
+            for (const auto& piece : guarded.pieces)
+            {
+                EXPECT_EQ (piece.callsBefore, guarded.calls.size());
+                lengths.push_back (piece.numSamples);
+            }
+            auto twice = c.pieces;
+            twice.insert (twice.end(), c.pieces.begin(), c.pieces.end());
+            EXPECT_EQ (lengths, twice);
+        }
+    }
+}
+
+// A missing input channel, or a missing array of them, reaches the effect as
+// a channel of silence, in pieces no longer than the silence (nor than the
+// temporary channels hold); the channels the host passed are moved on as in
+// any piece. A call with no output array reaches nothing.
+template <typename Sample>
+void checkMissingInputsReadAsSilence()
+{
+    constexpr VstInt32 longest = HostCallGuard::silenceLength;
+
+    const struct
+    {
+        const char* what;
+        std::vector<VstIntPtr> calls;
+        bool inputArray, leftMissing, rightMissing, withOutputs;
+        VstInt32 numSamples;
+        std::vector<VstInt32> pieces;
+    } cases[] = {
+        { "the second input", { resume }, true, false, true, true, 100, { 100 } },
+        { "the first input", { resume }, true, true, false, true, 100, { 100 } },
+        { "both inputs", { resume }, true, true, true, true, 100, { 100 } },
+        { "the input array", { resume }, false, true, true, true, 100, { 100 } },
+        { "the second input, as long as the silence", { 4096, resume }, true, false, true, true, longest, { longest } },
+        { "the second input, longer than the silence", { 4096, resume }, true, false, true, true, 2500, { longest, longest, 452 } },
+        { "the input array, longer than the silence", { 4096, resume }, false, true, true, true, 4096, { longest, longest, longest, longest } },
+        { "the second input, longer than the temporary channels", { 64, resume }, true, false, true, true, 150, { 64, 64, 22 } },
+        { "the output array", { resume }, true, false, false, false, 100, {} },
+        { "both arrays", { resume }, false, true, true, false, 100, {} },
+    };
+
+    std::vector<Sample> left (4096), right (4096), outLeft (4096), outRight (4096);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        GuardedEffect guarded;
+        guarded.setUp (c.calls);
+
+        Sample* inputs[] = { c.leftMissing ? nullptr : left.data(), c.rightMissing ? nullptr : right.data() };
+        Sample* outputs[] = { outLeft.data(), outRight.data() };
+        Sample** inputArray = c.inputArray ? inputs : nullptr;
+        Sample** outputArray = c.withOutputs ? outputs : nullptr;
+        if constexpr (std::is_same_v<Sample, double>)
+            guarded.effect.processDoubleReplacing (&guarded.effect, inputArray, outputArray, c.numSamples);
+        else
+            guarded.effect.processReplacing (&guarded.effect, inputArray, outputArray, c.numSamples);
+
+        std::vector<VstInt32> lengths;
+        VstInt32 start = 0;
+        for (const auto& piece : guarded.pieces)
+        {
+            lengths.push_back (piece.numSamples);
+            EXPECT_NE (piece.inputs, inputs);
+            ASSERT_EQ (piece.inputChannels.size(), 2u);
+            EXPECT_EQ (piece.outputChannels, (std::vector<const void*> { outLeft.data() + start, outRight.data() + start }));
+
+            const bool missing[] = { c.leftMissing, c.rightMissing };
+            const Sample* host[] = { left.data(), right.data() };
+            for (size_t ch = 0; ch < 2; ++ch)
+            {
+                const auto* channel = static_cast<const Sample*> (piece.inputChannels[ch]);
+                if (! missing[ch])
+                {
+                    EXPECT_EQ (channel, host[ch] + start);
+                    continue;
+                }
+                ASSERT_NE (channel, nullptr);
+                for (VstInt32 i = 0; i < piece.numSamples; ++i)
+                    ASSERT_EQ (channel[i], (Sample) 0) << "channel " << ch << ", frame " << i;
+            }
+            start += piece.numSamples;
+        }
+        EXPECT_EQ (lengths, c.pieces);
+    }
+}
+
+TEST (HostCallGuard, MissingInputsReadAsSilenceAndNoOutputsAsNothing)
+{
+    {
+        SCOPED_TRACE ("float");
+        checkMissingInputsReadAsSilence<float>();
+    }
+    {
+        SCOPED_TRACE ("double");
+        checkMissingInputsReadAsSilence<double>();
+    }
+}
+
 TEST (HostCallGuard, AnEffectWithMoreChannelsThanPiecesHoldKeepsItsProcessingCalls)
 {
-    GuardedEffect guarded (HostCallGuard::mostPieceChannels + 1);
+    GuardedEffect guarded (HostCallGuard::mostPieceChannels + 1, HostCallGuard::mostPieceChannels + 1);
     std::vector<float*> channels ((size_t) guarded.effect.numOutputs);
     guarded.effect.processReplacing (&guarded.effect, channels.data(), channels.data(), 5000);
     ASSERT_EQ (guarded.pieces.size(), 1u);
