@@ -29,6 +29,12 @@ struct InnerCalls
     // size in force since the last resume. Read by the audio thread.
     std::atomic<VstInt32> longestPiece { HostCallGuard::juceInitialBlockSize };
 
+    // The channels JUCE's layout has each way, as many as it reads channel
+    // pointers from the host's arrays, and as many as a host may pass after
+    // a change of layout. Written by dispatcher calls, read by the audio
+    // thread.
+    std::atomic<VstInt32> numInputs { 0 }, numOutputs { 0 };
+
     // Set by a suspend, cleared by a resume. JUCE frees its channel array at
     // a suspend and resumes on its own only at the first processing call
     // after a resume (or ever), so a later call while suspended would write
@@ -160,6 +166,35 @@ VstIntPtr setBlockSize (AEffect* effect, VstInt32 index, VstIntPtr value, void* 
     return inner.dispatcher (effect, effSetBlockSize, index, value, ptr, opt);
 }
 
+// The channels of the layout JUCE makes of an arrangement it accepts: an
+// empty one has none, any other as many as it says (JUCE refuses a known
+// type whose count differs).
+VstInt32 channelsOf (const VstSpeakerArrangement& arrangement)
+{
+    return arrangement.type == kSpeakerArrEmpty ? 0 : arrangement.numChannels;
+}
+
+// JUCE changes the layout of each side whose arrangement is given with a
+// count of 0 or more, when it accepts the pair.
+VstIntPtr setSpeakerArrangement (AEffect* effect, VstInt32 index, VstIntPtr value, void* ptr, float opt)
+{
+    auto& inner = innerCalls (effect);
+    const auto result = inner.dispatcher (effect, effSetSpeakerArrangement, index, value, ptr, opt);
+
+    if (result != 0)
+    {
+        const auto* input = reinterpret_cast<const VstSpeakerArrangement*> (value);
+        const auto* output = static_cast<const VstSpeakerArrangement*> (ptr);
+
+        if (input != nullptr && input->numChannels >= 0)
+            inner.numInputs.store (channelsOf (*input), std::memory_order_relaxed);
+        if (output != nullptr && output->numChannels >= 0)
+            inner.numOutputs.store (channelsOf (*output), std::memory_order_relaxed);
+    }
+
+    return result;
+}
+
 VstIntPtr resumeOrSuspend (AEffect* effect, VstInt32 index, VstIntPtr value, void* ptr, float opt)
 {
     auto& inner = innerCalls (effect);
@@ -212,7 +247,7 @@ VstIntPtr VSTCALLBACK guardedDispatcher (AEffect* effect, VstInt32 opcode, VstIn
         case effSetSpeakerArrangement:
             if (describesTooManyChannels (effect, reinterpret_cast<const void*> (value)) || describesTooManyChannels (effect, ptr))
                 return 0;
-            break;
+            return setSpeakerArrangement (effect, index, value, ptr, opt);
 
         case effSetBlockSize:
             return setBlockSize (effect, index, value, ptr, opt);
@@ -256,9 +291,9 @@ const Sample silence[HostCallGuard::silenceLength] {};
 
 // Whether the host left out an input channel, or the whole array of them.
 template <typename Sample>
-bool lacksAnInput (const AEffect* effect, Sample* const* inputs)
+bool lacksAnInput (Sample* const* inputs, VstInt32 numInputs)
 {
-    return inputs == nullptr || std::find (inputs, inputs + effect->numInputs, nullptr) != inputs + effect->numInputs;
+    return inputs == nullptr || std::find (inputs, inputs + numInputs, nullptr) != inputs + numInputs;
 }
 
 // JUCE copies each input channel without looking at it, reads the arrays of
@@ -289,7 +324,9 @@ void processGuarded (AEffect* effect, Sample** inputs, Sample** outputs, VstInt3
     if (inner.suspended.load (std::memory_order_relaxed))
         resumeOrSuspend (effect, 0, 1, nullptr, 0.0f);
 
-    const bool inputMissing = lacksAnInput (effect, inputs);
+    const VstInt32 numInputs = inner.numInputs.load (std::memory_order_relaxed);
+    const VstInt32 numOutputs = inner.numOutputs.load (std::memory_order_relaxed);
+    const bool inputMissing = lacksAnInput (inputs, numInputs);
     const VstInt32 longest = std::min (inner.longestPiece.load (std::memory_order_relaxed),
                                        inputMissing ? HostCallGuard::silenceLength : HostCallGuard::largestBlockSize);
 
@@ -306,10 +343,10 @@ void processGuarded (AEffect* effect, Sample** inputs, Sample** outputs, VstInt3
     {
         length = std::min (longest, numSamples - start);
 
-        for (VstInt32 i = 0; i < effect->numInputs; ++i)
+        for (VstInt32 i = 0; i < numInputs; ++i)
             pieceInputs[i] = inputs != nullptr && inputs[i] != nullptr ? inputs[i] + start : const_cast<Sample*> (silence<Sample>);
 
-        for (VstInt32 i = 0; i < effect->numOutputs; ++i)
+        for (VstInt32 i = 0; i < numOutputs; ++i)
             pieceOutputs[i] = outputs[i] != nullptr ? outputs[i] + start : nullptr;
 
         process (effect, pieceInputs, pieceOutputs, length);
@@ -332,7 +369,10 @@ AEffect* HostCallGuard::install (AEffect* effect)
     if (effect == nullptr)
         return nullptr;
 
-    effect->user = new InnerCalls { effect->dispatcher, effect->setParameter, effect->processReplacing, effect->processDoubleReplacing };
+    auto* inner = new InnerCalls { effect->dispatcher, effect->setParameter, effect->processReplacing, effect->processDoubleReplacing };
+    inner->numInputs = effect->numInputs;
+    inner->numOutputs = effect->numOutputs;
+    effect->user = inner;
     effect->dispatcher = &guardedDispatcher;
     effect->setParameter = &guardedSetParameter;
 

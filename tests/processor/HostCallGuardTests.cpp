@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace TVL::test
@@ -54,8 +56,8 @@ public:
     {
         effect.magic = kEffectMagic;
         effect.numParams = 2;
-        effect.numInputs = numInputs;
-        effect.numOutputs = numOutputs;
+        effect.numInputs = layoutInputs = numInputs;
+        effect.numOutputs = layoutOutputs = numOutputs;
         effect.object = this;
         effect.dispatcher = &dispatch;
         effect.setParameter = &setParameter;
@@ -92,6 +94,7 @@ public:
     std::vector<float> values;
     std::vector<Piece> pieces;
     bool closed = false;
+    VstInt32 layoutInputs, layoutOutputs;
 
 private:
     static GuardedEffect& of (AEffect* e) { return *static_cast<GuardedEffect*> (e->object); }
@@ -100,6 +103,21 @@ private:
     {
         const bool isText = opcode == effString2Parameter && ptr != nullptr;
         of (e).calls.push_back ({ opcode, index, value, ptr, opt, isText ? static_cast<const char*> (ptr) : "" });
+        return opcode == effSetSpeakerArrangement ? of (e).setLayout (value, ptr) : innerAnswer;
+    }
+
+    // As JUCE with our processor: equal counts each way are accepted, and
+    // then as many channel pointers are read.
+    VstIntPtr setLayout (VstIntPtr value, void* ptr)
+    {
+        const auto* input = reinterpret_cast<const VstSpeakerArrangement*> (value);
+        const auto* output = static_cast<const VstSpeakerArrangement*> (ptr);
+        if (input != nullptr && output != nullptr && input->numChannels != output->numChannels)
+            return 0;
+        if (input != nullptr && input->numChannels >= 0)
+            layoutInputs = input->numChannels;
+        if (output != nullptr && output->numChannels >= 0)
+            layoutOutputs = output->numChannels;
         return innerAnswer;
     }
 
@@ -110,8 +128,8 @@ private:
     {
         const auto channels = [] (Sample** array, VstInt32 count)
         { return array != nullptr ? std::vector<const void*> (array, array + count) : std::vector<const void*>(); };
-        of (e).pieces.push_back ({ std::is_same_v<Sample, double>, inputs, outputs, channels (inputs, e->numInputs),
-                                   channels (outputs, e->numOutputs), numSamples, of (e).calls.size() });
+        of (e).pieces.push_back ({ std::is_same_v<Sample, double>, inputs, outputs, channels (inputs, of (e).layoutInputs),
+                                   channels (outputs, of (e).layoutOutputs), numSamples, of (e).calls.size() });
     }
 };
 
@@ -444,6 +462,56 @@ TEST (HostCallGuard, ProcessingWhileSuspendedResumesTheEffectFirst)
     }
 }
 
+// The lengths of the pieces, each checked: its input channels are the
+// host's (null where it passed none) moved on by the piece's start, or
+// silence where the host passed none; its outputs the host's moved on.
+template <typename Sample>
+std::vector<VstInt32> checkedPieceLengths (const std::vector<Piece>& pieces, const std::vector<Sample*>& hostInputs,
+                                           const std::vector<Sample*>& hostOutputs)
+{
+    std::vector<VstInt32> lengths;
+    VstInt32 start = 0;
+
+    for (const auto& piece : pieces)
+    {
+        lengths.push_back (piece.numSamples);
+        std::vector<const void*> outputs;
+        for (auto* channel : hostOutputs)
+            outputs.push_back (channel != nullptr ? channel + start : nullptr);
+        EXPECT_EQ (piece.outputChannels, outputs);
+
+        if (piece.inputChannels.size() != hostInputs.size())
+        {
+            ADD_FAILURE() << "a piece of " << piece.inputChannels.size() << " input channels";
+            continue;
+        }
+
+        for (size_t ch = 0; ch < hostInputs.size(); ++ch)
+        {
+            const auto* channel = static_cast<const Sample*> (piece.inputChannels[ch]);
+            if (hostInputs[ch] != nullptr)
+                EXPECT_EQ (channel, hostInputs[ch] + start) << "channel " << ch;
+            else if (channel == nullptr)
+                ADD_FAILURE() << "channel " << ch << " is null";
+            else if (std::any_of (channel, channel + piece.numSamples, [] (Sample s) { return s != 0; }))
+                ADD_FAILURE() << "channel " << ch << " is not silent";
+        }
+
+        start += piece.numSamples;
+    }
+
+    return lengths;
+}
+
+template <typename Sample>
+void process (GuardedEffect& guarded, Sample** inputs, Sample** outputs, VstInt32 numSamples)
+{
+    if constexpr (std::is_same_v<Sample, double>)
+        guarded.effect.processDoubleReplacing (&guarded.effect, inputs, outputs, numSamples);
+    else
+        guarded.effect.processReplacing (&guarded.effect, inputs, outputs, numSamples);
+}
+
 // A missing input channel, or a missing array of them, reaches the effect as
 // a channel of silence, in pieces no longer than the silence (nor than the
 // temporary channels hold); the channels the host passed are moved on as in
@@ -483,39 +551,11 @@ void checkMissingInputsReadAsSilence()
 
         Sample* inputs[] = { c.leftMissing ? nullptr : left.data(), c.rightMissing ? nullptr : right.data() };
         Sample* outputs[] = { outLeft.data(), outRight.data() };
-        Sample** inputArray = c.inputArray ? inputs : nullptr;
-        Sample** outputArray = c.withOutputs ? outputs : nullptr;
-        if constexpr (std::is_same_v<Sample, double>)
-            guarded.effect.processDoubleReplacing (&guarded.effect, inputArray, outputArray, c.numSamples);
-        else
-            guarded.effect.processReplacing (&guarded.effect, inputArray, outputArray, c.numSamples);
+        process<Sample> (guarded, c.inputArray ? inputs : nullptr, c.withOutputs ? outputs : nullptr, c.numSamples);
 
-        std::vector<VstInt32> lengths;
-        VstInt32 start = 0;
         for (const auto& piece : guarded.pieces)
-        {
-            lengths.push_back (piece.numSamples);
             EXPECT_NE (piece.inputs, inputs);
-            ASSERT_EQ (piece.inputChannels.size(), 2u);
-            EXPECT_EQ (piece.outputChannels, (std::vector<const void*> { outLeft.data() + start, outRight.data() + start }));
-
-            const bool missing[] = { c.leftMissing, c.rightMissing };
-            const Sample* host[] = { left.data(), right.data() };
-            for (size_t ch = 0; ch < 2; ++ch)
-            {
-                const auto* channel = static_cast<const Sample*> (piece.inputChannels[ch]);
-                if (! missing[ch])
-                {
-                    EXPECT_EQ (channel, host[ch] + start);
-                    continue;
-                }
-                ASSERT_NE (channel, nullptr);
-                for (VstInt32 i = 0; i < piece.numSamples; ++i)
-                    ASSERT_EQ (channel[i], (Sample) 0) << "channel " << ch << ", frame " << i;
-            }
-            start += piece.numSamples;
-        }
-        EXPECT_EQ (lengths, c.pieces);
+        EXPECT_EQ (checkedPieceLengths<Sample> (guarded.pieces, { inputs[0], inputs[1] }, { outputs[0], outputs[1] }), c.pieces);
     }
 }
 
@@ -528,6 +568,51 @@ TEST (HostCallGuard, MissingInputsReadAsSilenceAndNoOutputsAsNothing)
     {
         SCOPED_TRACE ("double");
         checkMissingInputsReadAsSilence<double>();
+    }
+}
+
+// After a change of layout a host may pass arrays of just the layout's
+// channels, which is all JUCE reads; so does the guard. Here each array has
+// a null pointer past the layout's channels, which a guard that read it
+// would take for a missing input.
+TEST (HostCallGuard, ReadsAsManyChannelsAsTheLayoutHas)
+{
+    const struct
+    {
+        const char* what;
+        std::vector<std::pair<VstInt32, VstInt32>> layouts;   // input and output channels to set
+        bool firstMissing;
+        VstInt32 numChannels, numSamples;
+        std::vector<VstInt32> pieces;
+    } cases[] = {
+        { "mono", { { 1, 1 } }, false, 1, 4096, { 4096 } },
+        { "mono, longer than the temporary channels", { { 1, 1 } }, false, 1, 5000, { 4096, 904 } },
+        { "mono without its input", { { 1, 1 } }, true, 1, 2000, { 1024, 976 } },
+        { "stereo again", { { 1, 1 }, { 2, 2 } }, false, 2, 2000, { 1024, 976 } },
+        { "a refused layout", { { 1, 2 } }, false, 2, 2000, { 1024, 976 } },
+    };
+
+    std::vector<float> signal (5000), output (5000);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        GuardedEffect guarded;
+        guarded.setUp ({ 4096, resume });
+        for (auto [numInputs, numOutputs] : c.layouts)
+        {
+            auto input = arrangement (numInputs), output = arrangement (numOutputs);
+            guarded.call (effSetSpeakerArrangement, 0, (VstIntPtr) &input, &output);
+        }
+
+        float* inputs[] = { c.firstMissing ? nullptr : signal.data(), nullptr };
+        float* outputs[] = { output.data(), nullptr };
+        process<float> (guarded, inputs, outputs, c.numSamples);
+
+        std::vector<float*> hostInputs (inputs, inputs + c.numChannels), hostOutputs (outputs, outputs + c.numChannels);
+        EXPECT_EQ (checkedPieceLengths<float> (guarded.pieces, hostInputs, hostOutputs), c.pieces);
+        if (c.pieces.size() == 1)
+            EXPECT_EQ (guarded.pieces[0].inputs, inputs);
     }
 }
 

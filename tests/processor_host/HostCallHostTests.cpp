@@ -274,10 +274,11 @@ Step framesWithoutInputArray (int length) { return { Step::frames, length, Feed:
 const Step suspendStep { Step::suspend, 0, Feed::hits, Feed::hits, true };
 const Step resumeStep { Step::resume, 0, Feed::hits, Feed::hits, true };
 
-// Plays the steps through a new instance resumed with the block size and
-// returns the output, left channel then right.
+// Plays the steps through a new instance of one or two channels resumed
+// with the block size, and returns the output, left channel then right. The
+// host's channel arrays hold just the layout's channels.
 template <typename Sample>
-std::vector<Sample> play (int blockSize, const std::vector<Step>& steps)
+std::vector<Sample> play (int numChannels, int blockSize, const std::vector<Step>& steps)
 {
     int numFrames = 0;
     for (const auto& step : steps)
@@ -291,6 +292,9 @@ std::vector<Sample> play (int blockSize, const std::vector<Step>& steps)
 
     auto instance = loadOrFail (velarnPath);
     if (instance == nullptr)
+        return {};
+    auto layout = arrangement (numChannels == 1 ? kSpeakerArrMono : kSpeakerArrStereo, numChannels);
+    if (instance->dispatch (effSetSpeakerArrangement, 0, (VstIntPtr) &layout, &layout) != 1)
         return {};
     instance->setSampleRate (renderSampleRate);
     instance->setBlockSize (blockSize);
@@ -324,14 +328,16 @@ std::vector<Sample> play (int blockSize, const std::vector<Step>& steps)
             }
             return nullptr;
         };
-        Sample* inputs[] = { feed (step.left, left), feed (step.right, right) };
-        Sample* outputs[] = { outLeft.data() + frame, outRight.data() + frame };
-        Sample** inputArray = step.inputArray ? inputs : nullptr;
+        std::vector<Sample*> inputs { feed (step.left, left), feed (step.right, right) };
+        std::vector<Sample*> outputs { outLeft.data() + frame, outRight.data() + frame };
+        inputs.resize ((size_t) numChannels);
+        outputs.resize ((size_t) numChannels);
+        Sample** inputArray = step.inputArray ? inputs.data() : nullptr;
 
         if constexpr (std::is_same_v<Sample, double>)
-            instance->processDoubleReplacing (inputArray, outputs, step.length);
+            instance->processDoubleReplacing (inputArray, outputs.data(), step.length);
         else
-            instance->processReplacing (inputArray, outputs, step.length);
+            instance->processReplacing (inputArray, outputs.data(), step.length);
         frame += step.length;
     }
 
@@ -342,45 +348,52 @@ std::vector<Sample> play (int blockSize, const std::vector<Step>& steps)
 // Processing calls that JUCE would take through null pointers or a freed
 // array: a missing input channel, or a missing array of them, sounds as
 // silence on those channels, and processing while suspended as processing
-// after a resume, sample for sample.
+// after a resume, sample for sample. In mono the guard reads no more of the
+// host's arrays than the one channel, also when it cuts a call into pieces.
 template <typename Sample>
 void checkHostileProcessingSoundsAsPlain()
 {
     const struct
     {
         const char* what;
-        int blockSize;
+        int numChannels, blockSize;
         std::vector<Step> hostile, plain;
     } cases[] = {
-        { "the second input missing", 256,
+        { "the second input missing", 2, 256,
           { frames (256), frames (256, Feed::hits, Feed::none), frames (256) },
           { frames (256), frames (256, Feed::hits, Feed::zeros), frames (256) } },
-        { "the first input missing", 256,
+        { "the first input missing", 2, 256,
           { frames (256), frames (256, Feed::none, Feed::hits), frames (256) },
           { frames (256), frames (256, Feed::zeros, Feed::hits), frames (256) } },
-        { "no input array", 256,
+        { "no input array", 2, 256,
           { frames (256), framesWithoutInputArray (256), frames (256) },
           { frames (256), frames (256, Feed::zeros, Feed::zeros), frames (256) } },
-        { "the second input missing in a call longer than the silence", 4096,
+        { "the second input missing in a call longer than the silence", 2, 4096,
           { frames (300), frames (3000, Feed::hits, Feed::none), frames (300) },
           { frames (300), frames (3000, Feed::hits, Feed::zeros), frames (300) } },
-        { "processing after a suspend", 256,
+        { "processing after a suspend", 2, 256,
           { frames (256), frames (256), suspendStep, frames (256), frames (256) },
           { frames (256), frames (256), suspendStep, resumeStep, frames (256), frames (256) } },
-        { "processing after two suspends", 256,
+        { "processing after two suspends", 2, 256,
           { frames (256), suspendStep, frames (256), suspendStep, frames (256) },
           { frames (256), suspendStep, resumeStep, frames (256), suspendStep, resumeStep, frames (256) } },
-        { "a missing input after a suspend", 256,
+        { "a missing input after a suspend", 2, 256,
           { frames (256), suspendStep, frames (256, Feed::hits, Feed::none) },
           { frames (256), suspendStep, resumeStep, frames (256, Feed::hits, Feed::zeros) } },
+        { "mono, a call longer than the temporary channels", 1, 256,
+          { frames (600) },
+          { frames (256), frames (256), frames (88) } },
+        { "mono, its input missing", 1, 256,
+          { frames (256), frames (256, Feed::none), frames (256) },
+          { frames (256), frames (256, Feed::zeros), frames (256) } },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        const auto plain = play<Sample> (c.blockSize, c.plain);
+        const auto plain = play<Sample> (c.numChannels, c.blockSize, c.plain);
         ASSERT_FALSE (plain.empty());
-        EXPECT_EQ (play<Sample> (c.blockSize, c.hostile), plain);
+        EXPECT_EQ (play<Sample> (c.numChannels, c.blockSize, c.hostile), plain);
     }
 }
 
