@@ -328,10 +328,14 @@ std::vector<Sample> play (int numChannels, int blockSize, const std::vector<Step
             }
             return nullptr;
         };
-        std::vector<Sample*> inputs { feed (step.left, left), feed (step.right, right) };
-        std::vector<Sample*> outputs { outLeft.data() + frame, outRight.data() + frame };
-        inputs.resize ((size_t) numChannels);
-        outputs.resize ((size_t) numChannels);
+        // Exactly as long as the layout, so that ASan sees any read past it.
+        std::vector<Sample*> inputs ((size_t) numChannels), outputs ((size_t) numChannels);
+        const Feed feeds[] = { step.left, step.right };
+        for (size_t ch = 0; ch < inputs.size(); ++ch)
+        {
+            inputs[ch] = feed (feeds[ch], ch == 0 ? left : right);
+            outputs[ch] = (ch == 0 ? outLeft : outRight).data() + frame;
+        }
         Sample** inputArray = step.inputArray ? inputs.data() : nullptr;
 
         if constexpr (std::is_same_v<Sample, double>)
