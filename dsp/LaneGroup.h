@@ -3,17 +3,30 @@
 namespace TVL
 {
 
-// Several vector registers of doubles that go through every operation
-// together: independent tanh evaluations interleaved, so that the long
-// dependency chain of one evaluation does not idle the floating-point units.
-// Traits gives the register type, its width in doubles and its operations;
-// each instruction set's file supplies its own (and compiles this header for
-// that instruction set), which is why it includes nothing.
+// Several registers of doubles that go through every operation together:
+// the channels of a channel group, the smoothed values of one sample, or
+// independent tanh evaluations interleaved so that the long dependency chain
+// of one evaluation does not idle the floating-point units. Each lane is
+// computed exactly as a plain double would be (IEEE double, round to
+// nearest, no fused multiply-add), so every register width gives the same
+// bits.
+//
+// Traits gives the register type, its width in doubles and its operations
+// (LaneTraits.h for scalars and SSE2 pairs; the wider ones in their
+// instruction set's file). Every function here is a template over Traits,
+// and every Traits is a type of one file only, so each instruction set's
+// file compiles its own copies and no copy built for AVX2 can stand in for
+// one that a processor without it runs. That is also why it includes
+// nothing.
 template <typename Traits, int registerCount>
 struct LaneGroup
 {
     using Register = typename Traits::Register;
     static constexpr int width = registerCount * Traits::width;
+    static_assert (width <= 64);
+
+    // The lane mask (belowLanes) with every lane's bit set.
+    static constexpr unsigned long long everyLane = width == 64 ? ~0ull : (1ull << width) - 1;
 
     Register r[registerCount];
 
@@ -41,6 +54,15 @@ struct LaneGroup
 };
 
 template <typename T, int n, typename Op>
+LaneGroup<T, n> eachRegister (const LaneGroup<T, n>& a, Op op)
+{
+    LaneGroup<T, n> g;
+    for (int i = 0; i < n; ++i)
+        g.r[i] = op (a.r[i]);
+    return g;
+}
+
+template <typename T, int n, typename Op>
 LaneGroup<T, n> eachRegister (const LaneGroup<T, n>& a, const LaneGroup<T, n>& b, Op op)
 {
     LaneGroup<T, n> g;
@@ -61,30 +83,23 @@ LaneGroup<T, n> operator* (const LaneGroup<T, n>& a, const LaneGroup<T, n>& b) {
 template <typename T, int n>
 LaneGroup<T, n> operator/ (const LaneGroup<T, n>& a, const LaneGroup<T, n>& b) { return eachRegister (a, b, T::div); }
 
+// std::min semantics: the first argument unless the second is less, so a NaN
+// first argument is kept.
 template <typename T, int n>
 LaneGroup<T, n> minOf (const LaneGroup<T, n>& a, const LaneGroup<T, n>& b) { return eachRegister (a, b, T::min); }
 
+// std::max semantics: the first argument unless the second is greater.
+template <typename T, int n>
+LaneGroup<T, n> maxOf (const LaneGroup<T, n>& a, const LaneGroup<T, n>& b) { return eachRegister (a, b, T::max); }
+
+template <typename T, int n>
+LaneGroup<T, n> absOf (const LaneGroup<T, n>& x) { return eachRegister (x, T::abs); }
+
+// The sign of s on the magnitude of m (m must be positive or NaN).
 template <typename T, int n>
 LaneGroup<T, n> withSignOf (const LaneGroup<T, n>& m, const LaneGroup<T, n>& s) { return eachRegister (m, s, T::withSignOf); }
 
-template <typename T, int n>
-LaneGroup<T, n> absOf (const LaneGroup<T, n>& x)
-{
-    LaneGroup<T, n> g;
-    for (int i = 0; i < n; ++i)
-        g.r[i] = T::abs (x.r[i]);
-    return g;
-}
-
-template <typename T, int n>
-LaneGroup<T, n> pow2FromShifted (const LaneGroup<T, n>& x)
-{
-    LaneGroup<T, n> g;
-    for (int i = 0; i < n; ++i)
-        g.r[i] = T::pow2FromShifted (x.r[i]);
-    return g;
-}
-
+// a where x < limit, otherwise b (also for NaN).
 template <typename T, int n>
 LaneGroup<T, n> whenBelow (const LaneGroup<T, n>& x, const LaneGroup<T, n>& limit,
                            const LaneGroup<T, n>& a, const LaneGroup<T, n>& b)
@@ -95,9 +110,34 @@ LaneGroup<T, n> whenBelow (const LaneGroup<T, n>& x, const LaneGroup<T, n>& limi
     return g;
 }
 
-// Applies kernel (a tanhOf instantiation) to count doubles in place; a tail
-// shorter than one group goes through a group padded with copies of its
-// last value.
+// a where x > y, otherwise b (also for NaN).
+template <typename T, int n>
+LaneGroup<T, n> whenGreater (const LaneGroup<T, n>& x, const LaneGroup<T, n>& y,
+                             const LaneGroup<T, n>& a, const LaneGroup<T, n>& b)
+{
+    LaneGroup<T, n> g;
+    for (int i = 0; i < n; ++i)
+        g.r[i] = T::whenGreater (x.r[i], y.r[i], a.r[i], b.r[i]);
+    return g;
+}
+
+// Bit i set where lane i of x is below limit (NaN is not below).
+template <typename T, int n>
+unsigned long long belowLanes (const LaneGroup<T, n>& x, const LaneGroup<T, n>& limit)
+{
+    unsigned long long lanes = 0;
+    for (int i = 0; i < n; ++i)
+        lanes |= static_cast<unsigned long long> (T::belowMask (x.r[i], limit.r[i])) << (i * T::width);
+    return lanes;
+}
+
+// 2^k for the integer k that shifted holds in its low mantissa bits
+// (shifted = k + 1.5 * 2^52), for -1022 <= k <= 1023.
+template <typename T, int n>
+LaneGroup<T, n> pow2FromShifted (const LaneGroup<T, n>& shifted) { return eachRegister (shifted, T::pow2FromShifted); }
+
+// Applies kernel to count doubles in place; a tail shorter than one group
+// goes through a group padded with copies of its last value.
 template <typename Group, typename Kernel>
 void applyInPlace (double* values, int count, Kernel kernel)
 {

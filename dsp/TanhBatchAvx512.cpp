@@ -23,7 +23,7 @@
 #include <cstdint>
 
 #include "LaneGroup.h"
-#include "TanhBatch.h"
+#include "SimdKernels.h"
 #include "TanhKernel.h"
 
 namespace TVL
@@ -32,7 +32,7 @@ namespace TVL
 namespace
 {
 
-// The same operations and NaN rules as the SSE2 forms in DoublePair.h.
+// The same operations and NaN rules as the SSE2 forms in LaneTraits.h.
 struct Avx512Traits
 {
     using Register = __m512d;
@@ -58,15 +58,17 @@ struct Avx512Traits
         return _mm512_castsi512_pd (_mm512_or_si512 (_mm512_castpd_si512 (m), sign));
     }
 
-    static __m512d pow2FromShifted (__m512d s)
-    {
-        const __m512i biased = _mm512_add_epi64 (_mm512_castpd_si512 (s), _mm512_set1_epi64 (1023));
-        return _mm512_castsi512_pd (_mm512_slli_epi64 (biased, 52));
-    }
-
     static __m512d whenBelow (__m512d x, __m512d limit, __m512d a, __m512d b)
     {
         return _mm512_mask_blend_pd (_mm512_cmp_pd_mask (x, limit, _CMP_LT_OQ), b, a);
+    }
+
+    static int belowMask (__m512d x, __m512d limit) { return _mm512_cmp_pd_mask (x, limit, _CMP_LT_OQ); }
+
+    static __m512d pow2FromShifted (__m512d shifted)
+    {
+        const __m512i biased = _mm512_add_epi64 (_mm512_castpd_si512 (shifted), _mm512_set1_epi64 (1023));
+        return _mm512_castsi512_pd (_mm512_slli_epi64 (biased, 52));
     }
 };
 

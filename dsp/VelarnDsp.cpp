@@ -1,13 +1,13 @@
 #include "VelarnDsp.h"
 
 #include "BiquadDesign.h"
-#include "DspMath.h"
-#include "TanhBatch.h"
+#include "SimdKernels.h"
 #include "ToneTable.h"
 #include "VelarnParameterId.h"
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace TVL
 {
@@ -15,21 +15,6 @@ namespace TVL
 namespace
 {
 
-// Slots of currentValues / targetValues.
-enum SmoothedSlot
-{
-    powerSlot = 0,
-    toneRateSlot,
-    attackGainSlot,
-    sustainGainSlot,
-    mixSlot,
-    b0Slot,
-    b1Slot,
-    a1Slot,
-    b2Slot,
-    a2Slot,
-    smoothedSlotCount
-};
 static_assert (smoothedSlotCount == VelarnDsp::smoothedCount);
 
 constexpr double smoothingTime = 0.05;
@@ -69,10 +54,6 @@ constexpr double filterCentreOmegaScale = 6283.185307179586;   // 2 pi * 1000
 constexpr double twoPi = 6.283185307179586;
 constexpr double nyquistMargin = 0.995;
 
-// Samples per chunk: the per-sample peaks of all channel groups of a chunk
-// meet in a stack buffer of this length before they reach the meter.
-constexpr int chunkLength = 128;
-
 // Share of the remaining distance that a one-pole follower with time
 // constant t covers in one sample.
 double rise (double t, double fs) { return 1.0 - std::exp (-1.0 / (t * fs)); }
@@ -91,74 +72,9 @@ double wrapTonePhase (double p)
     return wrapped >= 0.0 && wrapped < toneTableSize ? wrapped : 0.0;
 }
 
-// Channel access for one lane (a double) or two neighbouring channels (a
-// DoublePair): load and store samples and per-channel state.
-template <typename Lanes>
-struct ChannelLanes;
-
-template <>
-struct ChannelLanes<double>
-{
-    static constexpr int width = 1;
-
-    static double gather (const double* state, int c) { return state[c]; }
-    static void scatter (double* state, int c, double v) { state[c] = v; }
-    static double gatherWord (const double (*state)[2], int c, int word) { return state[c][word]; }
-    static void scatterWord (double (*state)[2], int c, int word, double v) { state[c][word] = v; }
-
-    template <typename Sample>
-    static double load (const Sample* const* channels, int i) { return static_cast<double> (channels[0][i]); }
-
-    template <typename Sample>
-    static void store (Sample* const* channels, int i, double v) { channels[0][i] = static_cast<Sample> (v); }
-
-    static double get (const double* p) { return *p; }
-    static void put (double* p, double v) { *p = v; }
-
-    static double accumulatePeak (double peak, double magnitude) { return maxOf (peak, magnitude); }
-};
-
-template <>
-struct ChannelLanes<DoublePair>
-{
-    static constexpr int width = 2;
-
-    static DoublePair gather (const double* state, int c) { return { state[c], state[c + 1] }; }
-    static void scatter (double* state, int c, DoublePair v) { state[c] = v.lane0(); state[c + 1] = v.lane1(); }
-
-    static DoublePair gatherWord (const double (*state)[2], int c, int word) { return { state[c][word], state[c + 1][word] }; }
-
-    static void scatterWord (double (*state)[2], int c, int word, DoublePair v)
-    {
-        state[c][word] = v.lane0();
-        state[c + 1][word] = v.lane1();
-    }
-
-    template <typename Sample>
-    static DoublePair load (const Sample* const* channels, int i)
-    {
-        return { static_cast<double> (channels[0][i]), static_cast<double> (channels[1][i]) };
-    }
-
-    template <typename Sample>
-    static void store (Sample* const* channels, int i, DoublePair v)
-    {
-        channels[0][i] = static_cast<Sample> (v.lane0());
-        channels[1][i] = static_cast<Sample> (v.lane1());
-    }
-
-    static DoublePair get (const double* p) { return DoublePair::load (p); }
-    static void put (double* p, DoublePair v) { v.store (p); }
-
-    static double accumulatePeak (double peak, DoublePair magnitude)
-    {
-        return maxOf (maxOf (peak, magnitude.lane0()), magnitude.lane1());
-    }
-};
-
 } // namespace
 
-VelarnDsp::VelarnDsp (BaseProcessor* owner) : BaseDsp (owner)
+VelarnDsp::VelarnDsp (BaseProcessor* owner) : BaseDsp (owner), kernels (&simdKernels (chosenSimdPath()))
 {
     targetValues[powerSlot] = 1.0;
     updateFilter (static_cast<float> (defaultFilterChoice), 0.0f);
@@ -358,7 +274,7 @@ void VelarnDsp::advanceWithoutChannels (int numSamples)
     for (int s = 0; s < numSamples; ++s)
     {
         advanceSmoothing();
-        level = maxOf (0.0, level * meterDecay);
+        level = std::max (0.0, level * meterDecay);
     }
     meterLevel.store (level, std::memory_order_relaxed);
 }
@@ -377,163 +293,22 @@ void VelarnDsp::processSamples (int numSamples, const Sample* const* inputs, Sam
     }
 
     double level = meterLevel.load (std::memory_order_relaxed);
-    double peaks[chunkLength];
-
-    for (int offset = 0; offset < numSamples; offset += chunkLength)
-    {
-        const int length = std::min (chunkLength, numSamples - offset);
-        std::fill (peaks, peaks + length, 0.0);
-
-        // Every channel group runs the smoothing and the tone from the same
-        // start, so each leaves them as the one pass over all channels would.
-        // All channels are reset together and advance by the same rate, so
-        // channel 0 holds the tone state of every channel.
-        double smoothedStart[smoothedSlotCount];
-        std::copy (currentValues, currentValues + smoothedSlotCount, smoothedStart);
-        const double phaseStart = tonePhase[0];
-        const double toneStart = toneState[0];
-
-        for (int c = 0; c < n; c += 2)
-        {
-            std::copy (smoothedStart, smoothedStart + smoothedSlotCount, currentValues);
-            tonePhase[0] = phaseStart;
-            toneState[0] = toneStart;
-            if (c + 1 < n)
-                processChannels<DoublePair> (c, offset, length, inputs, outputs, peaks);
-            else
-                processChannels<double> (c, offset, length, inputs, outputs, peaks);
-        }
-
-        for (int c = 1; c < n; ++c)
-        {
-            tonePhase[c] = tonePhase[0];
-            toneState[c] = toneState[0];
-        }
-
-        for (int s = 0; s < length; ++s)
-            level = maxOf (peaks[s], level * meterDecay);
-    }
-
+    const DspBlock<Sample> block {
+        numSamples, n, inputs, outputs,
+        envelopeAttackA, envelopeReleaseA, envelopeDriveA,
+        envelopeAttackB, envelopeReleaseB, envelopeDriveB,
+        fastEnvelopeAttack, fastEnvelopeRelease,
+        transientLeak, transientDrive,
+        envelopeA, envelopeB, fastEnvelope, transient, filterState,
+        smoothingCoefficient, currentValues, targetValues, tonePhase, toneState, wrapTonePhase,
+        meterDecay, &level,
+        chunkSamples, chunkGates, chunkRecords, chunkPeaks
+    };
+    if constexpr (std::is_same_v<Sample, float>)
+        kernels->processFloat (block);
+    else
+        kernels->processDouble (block);
     meterLevel.store (level, std::memory_order_relaxed);
-}
-
-// One or two channels over one chunk, in three passes: the envelope
-// followers and transient detector (recursive, cheap), then the three tanh
-// of every sample at once (independent of each other, the bulk of the
-// work), then the smoothing, tone, wet sum, biquad and crossfades
-// (recursive again). Each value is computed by exactly the per-sample
-// formulas; only the order in which samples visit them changes.
-template <typename Lanes, typename Sample>
-void VelarnDsp::processChannels (int firstChannel, int offset, int length,
-                                 const Sample* const* inputs, Sample* const* outputs, double* peaks)
-{
-    using Io = ChannelLanes<Lanes>;
-    const int c = firstChannel;
-    constexpr int w = Io::width;
-
-    // The group's channel pointers at the chunk's start, in locals so that
-    // no store through them makes the compiler reload them.
-    const Sample* in[w];
-    Sample* out[w];
-    for (int k = 0; k < w; ++k)
-    {
-        in[k] = inputs[c + k] + offset;
-        out[k] = outputs[c + k] + offset;
-    }
-
-    // The tanh arguments, then values, of the chunk: gate A, gate B and the
-    // transient, Io::width doubles per sample each.
-    double gates[3 * chunkLength * w];
-    double* const gateA = gates;
-    double* const gateB = gates + length * w;
-    double* const transientGate = gates + 2 * length * w;
-
-    {
-        const Lanes attackA (envelopeAttackA), releaseA (envelopeReleaseA);
-        const Lanes attackB (envelopeAttackB), releaseB (envelopeReleaseB);
-        const Lanes driveA (envelopeDriveA), driveB (envelopeDriveB);
-        const Lanes fastAttack (fastEnvelopeAttack), fastRelease (fastEnvelopeRelease);
-        const Lanes leak (transientLeak), drive (transientDrive);
-        Lanes envA = Io::gather (envelopeA, c);
-        Lanes envB = Io::gather (envelopeB, c);
-        Lanes fast = Io::gather (fastEnvelope, c);
-        Lanes trans = Io::gather (transient, c);
-
-        // a - e > 0 exactly when a > e (also for infinities and NaN), and
-        // the comparison need not wait for the subtraction.
-        for (int s = 0; s < length; ++s)
-        {
-            const Lanes a = absOf (Io::load (in, s));
-            envA = envA + (a - envA) * whenGreater (a, envA, attackA, releaseA);
-            envB = envB + (a - envB) * whenGreater (a, envB, attackB, releaseB);
-            const Lanes old = fast;
-            fast = old + (a - old) * whenGreater (a, old, fastAttack, fastRelease);
-            trans = (fast - old + trans) * leak;
-            Io::put (gateA + s * w, envA * driveA);
-            Io::put (gateB + s * w, envB * driveB);
-            Io::put (transientGate + s * w, trans * drive);
-        }
-
-        Io::scatter (envelopeA, c, envA);
-        Io::scatter (envelopeB, c, envB);
-        Io::scatter (fastEnvelope, c, fast);
-        Io::scatter (transient, c, trans);
-    }
-
-    tanhInPlace (gates, 3 * length * w);
-
-    constexpr double tableLength = static_cast<double> (toneTableSize);
-    double smoothed[smoothedSlotCount], targets[smoothedSlotCount];
-    std::copy (currentValues, currentValues + smoothedSlotCount, smoothed);
-    std::copy (targetValues, targetValues + smoothedSlotCount, targets);
-    const double smoothing = smoothingCoefficient;
-    double phase = tonePhase[0];
-    double previousTone = toneState[0];
-    const Lanes zero (0.0);
-    Lanes s1 = Io::gatherWord (filterState, c, 0);
-    Lanes s2 = Io::gatherWord (filterState, c, 1);
-
-    for (int s = 0; s < length; ++s)
-    {
-        for (int i = 0; i < smoothedSlotCount; ++i)
-            smoothed[i] = smoothed[i] + (targets[i] - smoothed[i]) * smoothing;
-
-        // Table read with first-order allpass-style interpolation.
-        const int index = static_cast<int> (phase);
-        const int next = index >= toneTableSize - 1 ? 0 : index + 1;
-        const double fraction = phase - index;
-        const double weight = 2.0 * fraction / (1.0 + fraction);
-        const double tone = toneTable[index] + weight * (toneTable[next] - previousTone);
-        previousTone = tone;
-
-        phase = phase + smoothed[toneRateSlot];
-        if (phase >= tableLength)
-            phase = phase - tableLength;
-        if (! (phase < tableLength))
-            phase = wrapTonePhase (phase);
-
-        const Lanes x = Io::load (in, s);
-        const Lanes t = maxOf (Io::get (transientGate + s * w), zero);
-        const Lanes wet = t * x * Lanes (smoothed[attackGainSlot])
-                          + (Lanes (tone) * Io::get (gateA + s * w) + x * Io::get (gateB + s * w))
-                                * Lanes (smoothed[sustainGainSlot]);
-
-        const Lanes y = Lanes (smoothed[b0Slot]) * wet + s1;
-        s1 = Lanes (smoothed[b1Slot]) * wet - Lanes (smoothed[a1Slot]) * y + s2;
-        s2 = Lanes (smoothed[b2Slot]) * wet - Lanes (smoothed[a2Slot]) * y;
-
-        const Lanes mixed = x + Lanes (smoothed[mixSlot]) * (y - x);
-        const Lanes result = x + Lanes (smoothed[powerSlot]) * (mixed - x);
-
-        Io::store (out, s, result);
-        peaks[s] = Io::accumulatePeak (peaks[s], absOf (result));
-    }
-
-    std::copy (smoothed, smoothed + smoothedSlotCount, currentValues);
-    tonePhase[0] = phase;
-    toneState[0] = previousTone;
-    Io::scatterWord (filterState, c, 0, s1);
-    Io::scatterWord (filterState, c, 1, s2);
 }
 
 } // namespace TVL

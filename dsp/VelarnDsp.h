@@ -1,12 +1,15 @@
 #pragma once
 
 #include "BaseDsp.h"
+#include "DspBlock.h"
 
 #include <atomic>
 #include <cstdint>
 
 namespace TVL
 {
+
+struct SimdKernels;
 
 // The drum shaper: an attack part (the input weighted by a transient
 // detector) and a sustain part (a table tone gated by envelope A plus the
@@ -68,16 +71,22 @@ private:
     template <typename Sample>
     void processSamples (int numSamples, const Sample* const* inputs, Sample* const* outputs);
 
-    template <typename Lanes, typename Sample>
-    void processChannels (int firstChannel, int offset, int length,
-                          const Sample* const* inputs, Sample* const* outputs, double* peaks);
-
     void advanceSmoothing();
     void advanceWithoutChannels (int numSamples);
     int activeChannels() const;
     double designSampleRate() const;
     double attackGain() const;
     double sustainGain() const;
+
+    // The processing compiled for the instruction set chosen at construction.
+    const SimdKernels* kernels;
+
+    // Work buffers of one chunk (see DspBlock), here rather than on the audio
+    // thread's stack.
+    double chunkSamples[2 * chunkLength];
+    double chunkGates[3 * 2 * chunkLength];
+    double chunkRecords[recordLength * chunkLength];
+    double chunkPeaks[chunkLength];
 };
 
 } // namespace TVL

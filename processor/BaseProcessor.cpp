@@ -102,6 +102,14 @@ void BaseProcessor::releaseResources()
 {
 }
 
+// The DSP processes every block with flush-to-zero and denormals-are-zero
+// set (SSE2's MXCSR on every x86 target, 32-bit included) and gives the host
+// its own floating-point mode back at the end. Without them the followers and
+// the filter decay into subnormal numbers after a hit and stay there, which
+// slows every block of a silent passage many times over on some processors;
+// with them the output is also the same whatever mode the host runs in. The
+// parameter hand-off stays outside, so that a tiny raw value (Attack just
+// above 0) still counts as the number it is rather than as 0.
 template <typename SampleType>
 void BaseProcessor::processInPlace (juce::AudioBuffer<SampleType>& buffer)
 {
@@ -115,6 +123,7 @@ void BaseProcessor::processInPlace (juce::AudioBuffer<SampleType>& buffer)
     skipProgramChange = false;
     syncParameters();
 
+    const juce::ScopedNoDenormals noDenormals;
     auto* const* channels = buffer.getArrayOfWritePointers();
     dsp->process (buffer.getNumSamples(), channels, channels);
 }
@@ -134,6 +143,7 @@ void BaseProcessor::processBypassedInPlace (juce::AudioBuffer<SampleType>& buffe
 {
     if (getLatencySamples() != 0)
     {
+        const juce::ScopedNoDenormals noDenormals;
         auto* const* channels = buffer.getArrayOfWritePointers();
         dsp->processBypassed (buffer.getNumSamples(), channels, channels);
     }

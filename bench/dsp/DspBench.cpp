@@ -1,15 +1,23 @@
+// Processing cost per stereo frame at 48 kHz with the "Snare" values, on every
+// instruction-set path that this processor supports: the DSP alone, the
+// whole plug-in through our host (steady drum hits, and silence after 20 s
+// of it), and ZamCompX2 through the same host as the peer that every figure
+// is divided by. Each path is forced through VELARN_SIMD_PATH, which the DSP
+// reads when it is constructed.
 #include "ChannelBuffers.h"
 #include "PluginInstance.h"
-#include "TanhBatch.h"
+#include "SimdKernels.h"
 #include "TestSignals.h"
 #include "VelarnDsp.h"
 #include "VelarnParameterId.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,6 +28,8 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 constexpr int blocksPerSignal = 94;   // about one second of drum hits, cycled
+constexpr double silenceSeconds = 20.0;
+const std::string peerName = "ZamCompX2Host/float";
 
 // The "Snare" program's raw values, by parameter index.
 constexpr float snareValues[] = { 1.0f, 0.604f, 3.0f, 0.0f, 0.512f, 0.0f, 0.308f, 0.0f, 0.307f, 0.0f };
@@ -45,9 +55,15 @@ void reportPerFrame (benchmark::State& state, int64_t framesPerIteration)
                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-template <typename Sample>
-void dspAlone (benchmark::State& state)
+void forcePath (TVL::SimdPath path)
 {
+    setenv ("VELARN_SIMD_PATH", TVL::simdPathName (path), 1);
+}
+
+template <typename Sample>
+void dspAlone (benchmark::State& state, TVL::SimdPath path)
+{
+    forcePath (path);
     TVL::VelarnDsp dsp (nullptr);
     dsp.prepare (sampleRate, blockSize, 2, 2);
     for (int i = 0; i < 10; ++i)
@@ -69,34 +85,14 @@ void dspAlone (benchmark::State& state)
     reportPerFrame (state, blockSize);
 }
 
-// Long silence after a hit: the followers and the filter state decay into
-// subnormal numbers (and stay there, at their rounding fixed points), which
-// neither the DSP nor the host flushes.
-void dspAfterSilence (benchmark::State& state)
+enum class Signal
 {
-    TVL::VelarnDsp dsp (nullptr);
-    dsp.prepare (sampleRate, blockSize, 2, 2);
-    for (int i = 0; i < 10; ++i)
-        dsp.setParameter (i, snareValues[i]);
-    TVL::ChannelBuffers<double> work (2, blockSize);
-    work.getChannel (0)[0] = work.getChannel (1)[0] = 0.9;
-    const int silentBlocks = static_cast<int> (20.0 * sampleRate) / blockSize;
-    for (int b = 0; b < silentBlocks; ++b)
-    {
-        dsp.process (blockSize, work.get(), work.get());
-        work.clear();
-    }
-    for (auto _ : state)
-    {
-        work.clear();
-        dsp.process (blockSize, work.get(), work.get());
-        benchmark::DoNotOptimize (work.getChannel (0)[blockSize - 1]);
-    }
-    reportPerFrame (state, blockSize);
-}
+    drums,
+    silenceAfterHit
+};
 
 template <typename Sample>
-void throughHost (benchmark::State& state, const char* path, bool snare)
+void throughHost (benchmark::State& state, const char* path, bool snare, Signal signal)
 {
     std::string error;
     auto plugin = TVL::PluginInstance::load (path, error);
@@ -122,17 +118,35 @@ void throughHost (benchmark::State& state, const char* path, bool snare)
 
     const int inputs = plugin->getEffect().numInputs;
     const int outputs = plugin->getEffect().numOutputs;
-    auto source = drumSignal<Sample> (inputs);
-    TVL::ChannelBuffers<Sample> in (inputs, blockSize), out (outputs, blockSize);
-    int block = 0;
-    for (auto _ : state)
-    {
-        for (int c = 0; c < inputs; ++c)
-            std::copy_n (source.getChannel (c) + block * blockSize, blockSize, in.getChannel (c));
+    const auto process = [&] (TVL::ChannelBuffers<Sample>& in, TVL::ChannelBuffers<Sample>& out) {
         if constexpr (isDouble)
             plugin->processDoubleReplacing (in.get(), out.get(), blockSize);
         else
             plugin->processReplacing (in.get(), out.get(), blockSize);
+    };
+
+    auto source = drumSignal<Sample> (inputs);
+    TVL::ChannelBuffers<Sample> in (inputs, blockSize), out (outputs, blockSize);
+    if (signal == Signal::silenceAfterHit)
+    {
+        // One hit, then silence until the followers and the filter state
+        // have decayed as far as they go.
+        for (int c = 0; c < std::min (inputs, 2); ++c)
+            in.getChannel (c)[0] = static_cast<Sample> (0.9);
+        for (int b = 0; b < static_cast<int> (silenceSeconds * sampleRate) / blockSize; ++b)
+        {
+            process (in, out);
+            in.clear();
+        }
+    }
+
+    int block = 0;
+    for (auto _ : state)
+    {
+        if (signal == Signal::drums)
+            for (int c = 0; c < inputs; ++c)
+                std::copy_n (source.getChannel (c) + block * blockSize, blockSize, in.getChannel (c));
+        process (in, out);
         benchmark::DoNotOptimize (out.getChannel (0)[blockSize - 1]);
         block = (block + 1) % blocksPerSignal;
     }
@@ -141,65 +155,89 @@ void throughHost (benchmark::State& state, const char* path, bool snare)
     reportPerFrame (state, blockSize);
 }
 
-// One chunk's worth of tanh arguments (three per sample and channel).
-void tanhForm (benchmark::State& state, void (*form) (double*, int))
+template <typename Sample>
+void velarnHost (benchmark::State& state, TVL::SimdPath path, Signal signal)
+{
+    forcePath (path);
+    throughHost<Sample> (state, VELARN_PLUGIN_PATH, true, signal);
+}
+
+void zamHost (benchmark::State& state)
+{
+    throughHost<float> (state, ZAM_COMPRESSOR_PATH, false, Signal::drums);
+}
+
+// One chunk's worth of tanh arguments (three per sample and channel), about
+// as drums drive them: decaying bursts, so that most are below tanh's split
+// and the rest come in runs.
+std::vector<double> tanhArguments()
 {
     constexpr int count = 3 * 128 * 2;
-    std::vector<double> source (count), values (count);
+    std::vector<double> values (count);
     for (int i = 0; i < count; ++i)
-        source[i] = 4.0 * std::sin (0.01 * i);
+        values[i] = 3.0 * std::exp (-4.0 * (i % 256) / 256.0) * std::sin (0.05 * i);
+    return values;
+}
+
+void tanhBatch (benchmark::State& state, void (*form) (double*, int))
+{
+    const auto source = tanhArguments();
+    auto values = source;
     for (auto _ : state)
     {
         std::copy (source.begin(), source.end(), values.begin());
-        form (values.data(), count);
+        form (values.data(), static_cast<int> (values.size()));
         benchmark::DoNotOptimize (values.data());
     }
-    state.SetItemsProcessed (state.iterations() * count);
+    state.SetItemsProcessed (state.iterations() * static_cast<int64_t> (source.size()));
+    state.counters["ns_per_value"] = benchmark::Counter (static_cast<double> (state.iterations() * source.size()) * 1e-9,
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void tanhSse2 (benchmark::State& s) { tanhForm (s, TVL::tanhInPlaceSse2); }
-
-void tanhAvx2 (benchmark::State& s)
+void libraryTanh (double* v, int n)
 {
-    if (__builtin_cpu_supports ("avx2"))
-        tanhForm (s, TVL::tanhInPlaceAvx2);
-    else
-        s.SkipWithError ("no AVX2");
+    for (int i = 0; i < n; ++i)
+        v[i] = std::tanh (v[i]);
 }
 
-void tanhAvx512 (benchmark::State& s)
+std::string named (const char* what, TVL::SimdPath path, const char* suffix = "")
 {
-    if (__builtin_cpu_supports ("avx512f"))
-        tanhForm (s, TVL::tanhInPlaceAvx512);
-    else
-        s.SkipWithError ("no AVX-512F");
+    return std::string (what) + "/" + TVL::simdPathName (path) + suffix;
 }
 
-void tanhLibrary (benchmark::State& s)
+void registerBenchmarks()
 {
-    tanhForm (s, [] (double* v, int n) {
-        for (int i = 0; i < n; ++i)
-            v[i] = std::tanh (v[i]);
-    });
+    benchmark::RegisterBenchmark (peerName.c_str(), zamHost);
+    for (const TVL::SimdPath path : TVL::allSimdPaths)
+    {
+        if (! TVL::isSupported (path))
+            continue;
+        benchmark::RegisterBenchmark (named ("VelarnHost/float", path).c_str(), velarnHost<float>, path, Signal::drums);
+        benchmark::RegisterBenchmark (named ("VelarnHost/float", path, "/after20sSilence").c_str(), velarnHost<float>, path,
+                                      Signal::silenceAfterHit);
+        benchmark::RegisterBenchmark (named ("VelarnHost/double", path).c_str(), velarnHost<double>, path, Signal::drums);
+        benchmark::RegisterBenchmark (named ("VelarnHost/double", path, "/after20sSilence").c_str(), velarnHost<double>, path,
+                                      Signal::silenceAfterHit);
+        benchmark::RegisterBenchmark (named ("DspAlone/float", path).c_str(), dspAlone<float>, path);
+        benchmark::RegisterBenchmark (named ("DspAlone/double", path).c_str(), dspAlone<double>, path);
+        benchmark::RegisterBenchmark (named ("Tanh", path).c_str(), tanhBatch, TVL::simdKernels (path).tanhInPlace);
+    }
+    benchmark::RegisterBenchmark ("Tanh/std", tanhBatch, libraryTanh);
 }
 
-void velarnFloat (benchmark::State& s) { throughHost<float> (s, VELARN_PLUGIN_PATH, true); }
-void velarnDouble (benchmark::State& s) { throughHost<double> (s, VELARN_PLUGIN_PATH, true); }
-void zamFloat (benchmark::State& s) { throughHost<float> (s, ZAM_COMPRESSOR_PATH, false); }
+std::string processorModel()
+{
+    std::ifstream cpuInfo ("/proc/cpuinfo");
+    for (std::string line; std::getline (cpuInfo, line);)
+        if (line.rfind ("model name", 0) == 0)
+            return line.substr (line.find (':') + 2);
+    return "unknown processor";
+}
 
-BENCHMARK (dspAlone<float>)->Name ("DspAlone/float");
-BENCHMARK (dspAlone<double>)->Name ("DspAlone/double");
-BENCHMARK (dspAfterSilence)->Name ("DspAlone/double/after20sSilence");
-BENCHMARK (velarnFloat)->Name ("VelarnHost/float");
-BENCHMARK (velarnDouble)->Name ("VelarnHost/double");
-BENCHMARK (zamFloat)->Name ("ZamCompX2Host/float");
-BENCHMARK (tanhSse2)->Name ("Tanh/sse2");
-BENCHMARK (tanhAvx2)->Name ("Tanh/avx2");
-BENCHMARK (tanhAvx512)->Name ("Tanh/avx512");
-BENCHMARK (tanhLibrary)->Name ("Tanh/std");
-
-// Prints the console table and, at the end, each plug-in measurement as a
-// ratio to ZamCompX2's.
+// Prints the console table and, at the end, the median of every
+// measurement over its repetitions with their spread, each plug-in figure
+// as a ratio to the peer's median, and each silence figure as a ratio to
+// the steady one.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -208,28 +246,55 @@ public:
         ConsoleReporter::ReportRuns (runs);
         for (const auto& run : runs)
         {
-            const auto found = run.counters.find ("ns_per_frame");
-            if (! run.error_occurred && found != run.counters.end())
-                perFrame[run.benchmark_name()] = found->second.value;
+            if (run.error_occurred || run.run_type != Run::RT_Iteration)
+                continue;
+            for (const char* counter : { "ns_per_frame", "ns_per_value" })
+                if (const auto found = run.counters.find (counter); found != run.counters.end())
+                    figures[run.run_name.function_name].push_back (found->second.value);
         }
     }
 
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf ("\nns per stereo frame at 48 kHz, \"Snare\" values:\n");
-        for (const auto& [name, nanoseconds] : perFrame)
-            std::printf ("  %-32s %7.2f ns\n", name.c_str(), nanoseconds);
-        const auto zam = perFrame.find ("ZamCompX2Host/float");
-        if (zam == perFrame.end())
-            return;
-        for (const char* name : { "VelarnHost/float", "VelarnHost/double" })
-            if (const auto v = perFrame.find (name); v != perFrame.end())
-                std::printf ("  %s / ZamCompX2Host/float = %.3f\n", name, v->second / zam->second);
+        std::printf ("\n%s; ns per stereo frame at 48 kHz, \"Snare\" values (Tanh: ns per value); "
+                     "median [lowest, highest] of %s:\n",
+                     processorModel().c_str(), repetitions().c_str());
+        const double peer = median (peerName);
+        for (const auto& [name, values] : figures)
+        {
+            std::printf ("  %-42s %7.2f [%6.2f, %6.2f]", name.c_str(), median (name), *std::min_element (values.begin(), values.end()),
+                         *std::max_element (values.begin(), values.end()));
+            if (name.rfind ("VelarnHost", 0) == 0 && peer > 0.0)
+                std::printf ("   %.3f of %s", median (name) / peer, peerName.c_str());
+            const auto silence = name.find ("/after20sSilence");
+            if (silence != std::string::npos)
+                std::printf (", %.3f of the steady figure", median (name) / median (name.substr (0, silence)));
+            std::printf ("\n");
+        }
     }
 
 private:
-    std::map<std::string, double> perFrame;
+    double median (const std::string& name) const
+    {
+        const auto found = figures.find (name);
+        if (found == figures.end() || found->second.empty())
+            return 0.0;
+        auto values = found->second;
+        std::sort (values.begin(), values.end());
+        const auto n = values.size();
+        return n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+    }
+
+    std::string repetitions() const
+    {
+        size_t n = 0;
+        for (const auto& entry : figures)
+            n = std::max (n, entry.second.size());
+        return std::to_string (n) + (n == 1 ? " run" : " runs");
+    }
+
+    std::map<std::string, std::vector<double>> figures;
 };
 
 } // namespace
@@ -242,6 +307,7 @@ int main (int argc, char** argv)
     setenv ("DISPLAY", ":9999", 1);
 #endif
     benchmark::Initialize (&argc, argv);
+    registerBenchmarks();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks (&reporter);
     benchmark::Shutdown();

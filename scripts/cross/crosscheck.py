@@ -69,6 +69,7 @@ HOSTILE_CHUNKS = [
     ("foreign-child", b'<OK><NOTE id="Mix" value="0.9"/></OK>'),
 ]
 WINE_TIMEOUT = 120
+NO_DISPLAY = ":9999"
 # Editor pictures are drawn by JUCE's own renderer on every target; allow for
 # little more than a changed pixel here and there.
 PICTURE_TOLERANCE = 0.02
@@ -80,10 +81,10 @@ class Runner:
     def __init__(self, target, display=None):
         self.wine = target.startswith("windows-")
         self.env = dict(os.environ)
-        if display:
-            self.env["DISPLAY"] = display
-        else:
-            self.env.pop("DISPLAY", None)
+        # Without a display of its own, a display that does not exist: with
+        # none set, Wine connects to :0, where another test's X server may
+        # come and go in the middle of a render.
+        self.env["DISPLAY"] = display or NO_DISPLAY
         if self.wine:
             self.env.update({
                 "WINEPREFIX": os.path.join(WORK, "wine"),
@@ -148,15 +149,18 @@ class Report:
         return self.failed == 0
 
 
-def writeDrumLoop(path, sampleRate, seconds=1.5):
+# start (s), level, pitch (Hz)
+DRUM_HITS = [(0.02, 0.9, 180.0), (0.27, 0.35, 120.0), (0.52, 0.7, 220.0), (0.77, 0.15, 90.0),
+             (1.02, 1.0, 60.0), (1.27, 0.5, 300.0)]
+
+
+def writeDrumLoop(path, sampleRate, seconds=1.5, hits=DRUM_HITS):
     """A stereo float WAV of decaying pitched hits with noise bursts, loud
     and soft, so that the transient detector and both envelopes work."""
     frames = int(sampleRate * seconds)
     left = [0.0] * frames
     right = [0.0] * frames
     noise = 12345
-    hits = [(0.02, 0.9, 180.0), (0.27, 0.35, 120.0), (0.52, 0.7, 220.0), (0.77, 0.15, 90.0),
-            (1.02, 1.0, 60.0), (1.27, 0.5, 300.0)]
     for start, level, pitch in hits:
         first = int(start * sampleRate)
         for i in range(int(0.24 * sampleRate)):
@@ -473,6 +477,24 @@ def run(target):
             largest[precision] = max(largest[precision], difference)
             report.check("render %s %s" % (name, precision), difference <= tolerance,
                          "largest difference %.3g" % difference)
+
+    # One hit, then 30 s of digital silence: the followers and the filter
+    # decay as far as they go. Every block runs with flush-to-zero, so no
+    # output sample is subnormal; without it most of the last ones would be.
+    silence = os.path.join(work, "hit-then-silence.wav")
+    writeDrumLoop(silence, 44100, seconds=30.0, hits=DRUM_HITS[:1])
+    want = os.path.join(work, "hit-then-silence.reference.wav")
+    got = os.path.join(work, "hit-then-silence.wav.out.wav")
+    _, referenceError = reference.vsthost("render", reference.plugin, silence, want, "--program", "1", "--double")
+    output, error = build.vsthost("render", build.plugin, silence, got, "--program", "1", "--double")
+    if output is None or not os.path.exists(want):
+        report.check("silence after a hit double", False, error or referenceError)
+    else:
+        difference = largestDifference(got, want)
+        largest["double"] = max(largest["double"], difference)
+        subnormal = sum(1 for v in readWavSamples(got)[1] if 0.0 < abs(v) < sys.float_info.min)
+        report.check("silence after a hit double", difference == 0.0 and subnormal == 0,
+                     "largest difference %.3g, %d subnormal samples" % (difference, subnormal))
 
     for name, options in CHUNKS:
         want = os.path.join(work, "chunk-%s.reference.bin" % name)

@@ -1,7 +1,10 @@
 // The built plug-in, loaded through our host as a DAW loads it, gives the
-// drum shaper's output sample for sample: the processor hands every value
-// to the DSP unchanged and at the block where the host set it.
+// drum shaper's output sample for sample on every instruction-set path: the
+// processor hands every value to the DSP unchanged and at the block where
+// the host set it, and runs it in the floating-point mode used here.
 #include "ChannelBuffers.h"
+#include "FloatingPointMode.h"
+#include "ForcedSimdPath.h"
 #include "PluginInstance.h"
 #include "TestSignals.h"
 #include "VelarnDsp.h"
@@ -34,8 +37,9 @@ const std::vector<Setting> snare { { 0, 1.0f, 1.0f }, { 1, 0.604f, 0.604f }, { 2
 const std::vector<Setting> change { { 1, 0.9f, 0.9f }, { 2, 0.0f, 0.0f }, { 8, 0.8f, 0.8f }, { 6, 1.0f, 1.0f } };
 
 template <typename Sample>
-void expectPluginEqualsDsp()
+void expectPluginEqualsDsp (SimdPath path)
 {
+    const ForcedSimdPath forced (path);
     std::string error;
     auto plugin = PluginInstance::load (VELARN_PLUGIN_PATH, error);
     ASSERT_NE (plugin, nullptr) << error;
@@ -70,18 +74,31 @@ void expectPluginEqualsDsp()
             plugin->processDoubleReplacing (in.get(), out.get(), blockSize);
         else
             plugin->processReplacing (in.get(), out.get(), blockSize);
-        dsp.process (blockSize, direct.get(), direct.get());
+        {
+            const ScopedFloatingPointMode mode (processingMode);
+            dsp.process (blockSize, direct.get(), direct.get());
+        }
 
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < blockSize; ++i)
-                ASSERT_EQ (out.getChannel (c)[i], direct.getChannel (c)[i]) << "block " << block << " channel " << c << " sample " << i;
+                ASSERT_EQ (out.getChannel (c)[i], direct.getChannel (c)[i])
+                    << simdPathName (path) << " block " << block << " channel " << c << " sample " << i;
     }
     plugin->stopProcess();
     plugin->suspend();
 }
 
-TEST (PluginMatchesDsp, DoubleProcessingIsTheDspsOutput) { expectPluginEqualsDsp<double>(); }
-TEST (PluginMatchesDsp, FloatProcessingIsTheDspsOutput) { expectPluginEqualsDsp<float>(); }
+TEST (PluginMatchesDsp, DoubleProcessingIsTheDspsOutput)
+{
+    for (const SimdPath path : supportedSimdPaths())
+        expectPluginEqualsDsp<double> (path);
+}
+
+TEST (PluginMatchesDsp, FloatProcessingIsTheDspsOutput)
+{
+    for (const SimdPath path : supportedSimdPaths())
+        expectPluginEqualsDsp<float> (path);
+}
 
 } // namespace
 } // namespace TVL::test

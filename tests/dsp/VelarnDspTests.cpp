@@ -1,4 +1,6 @@
 #include "DspReference.h"
+#include "FloatingPointMode.h"
+#include "ForcedSimdPath.h"
 #include "TestSignals.h"
 #include "ToneTable.h"
 #include "VelarnDsp.h"
@@ -7,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace TVL::test
@@ -471,6 +475,147 @@ TEST (VelarnDsp, ProcessingInPlaceAndOutOfPlaceAgree)
     a.process (*inPlace, 0, 5000);
     separate->process (5000, const_cast<const double* const*> (input.pointers.data()), output.pointers.data());
     EXPECT_EQ (a.data, output.data);
+}
+
+template <typename Value>
+bool sameBits (const std::vector<Value>& a, const std::vector<Value>& b)
+{
+    return a.size() == b.size() && std::memcmp (a.data(), b.data(), a.size() * sizeof (Value)) == 0;
+}
+
+// What one instruction-set path makes of drum hits in float and in double,
+// with parameter changes between blocks whose lengths split the chunks
+// unevenly: the output, then the state it leaves.
+struct PathResult
+{
+    std::vector<float> floats;
+    std::vector<double> doubles;
+    std::vector<double> state;
+};
+
+std::vector<double> stateOf (const VelarnDsp& dsp, int channels)
+{
+    std::vector<double> state (dsp.currentValues, dsp.currentValues + 10);
+    for (int c = 0; c < channels; ++c)
+        for (const double v : { dsp.tonePhase[c], dsp.toneState[c], dsp.fastEnvelope[c], dsp.transient[c], dsp.envelopeA[c],
+                                dsp.envelopeB[c], dsp.filterState[c][0], dsp.filterState[c][1] })
+            state.push_back (v);
+    state.push_back (dsp.meterLevel.load());
+    return state;
+}
+
+PathResult runOnPath (SimdPath path, int channels)
+{
+    const ForcedSimdPath forced (path);
+    auto floatDsp = preparedDsp (48000.0, channels);
+    auto doubleDsp = preparedDsp (48000.0, channels);
+    Buffers<float> floats (channels, 30000, 48000.0);
+    Buffers<double> doubles (channels, 30000, 48000.0);
+    int offset = 0;
+    for (const int length : { 1, 127, 129, 300, 4096, 11000, 14347 })
+    {
+        for (auto* dsp : { floatDsp.get(), doubleDsp.get() })
+        {
+            setSnare (*dsp);
+            set (*dsp, Id::Tune, static_cast<float> (length % 97) / 97.0f);
+            set (*dsp, Id::Filter, static_cast<float> (length % 4));
+            set (*dsp, Id::Mix, length % 2 == 0 ? 1.0f : 0.6f);
+        }
+        floats.process (*floatDsp, offset, length);
+        doubles.process (*doubleDsp, offset, length);
+        offset += length;
+    }
+
+    PathResult result;
+    for (int c = 0; c < channels; ++c)
+    {
+        result.floats.insert (result.floats.end(), floats.data[c].begin(), floats.data[c].end());
+        result.doubles.insert (result.doubles.end(), doubles.data[c].begin(), doubles.data[c].end());
+    }
+    result.state = stateOf (*doubleDsp, channels);
+    const auto floatState = stateOf (*floatDsp, channels);
+    result.state.insert (result.state.end(), floatState.begin(), floatState.end());
+    return result;
+}
+
+TEST (VelarnDsp, EveryInstructionSetPathGivesTheSameBits)
+{
+    for (const int channels : { 1, 2, 3 })
+    {
+        const auto expected = runOnPath (SimdPath::sse2, channels);
+        for (const SimdPath path : supportedSimdPaths())
+        {
+            const auto result = runOnPath (path, channels);
+            EXPECT_TRUE (sameBits (result.floats, expected.floats)) << simdPathName (path) << ", " << channels << " channels";
+            EXPECT_TRUE (sameBits (result.doubles, expected.doubles)) << simdPathName (path) << ", " << channels << " channels";
+            EXPECT_TRUE (sameBits (result.state, expected.state)) << simdPathName (path) << ", " << channels << " channels";
+        }
+    }
+}
+
+std::string subnormalStateOf (const VelarnDsp& dsp, int channels)
+{
+    std::string names;
+    const auto check = [&names] (const char* name, double v) {
+        if (std::fpclassify (v) == FP_SUBNORMAL)
+            names += std::string (names.empty() ? "" : ", ") + name;
+    };
+    for (const double v : dsp.currentValues)
+        check ("currentValues", v);
+    for (int c = 0; c < channels; ++c)
+    {
+        check ("tonePhase", dsp.tonePhase[c]);
+        check ("toneState", dsp.toneState[c]);
+        check ("fastEnvelope", dsp.fastEnvelope[c]);
+        check ("transient", dsp.transient[c]);
+        check ("envelopeA", dsp.envelopeA[c]);
+        check ("envelopeB", dsp.envelopeB[c]);
+        check ("filterState", dsp.filterState[c][0]);
+        check ("filterState", dsp.filterState[c][1]);
+    }
+    check ("meterLevel", dsp.meterLevel.load());
+    return names;
+}
+
+// After a hit and 30 s of silence the followers and the filter have decayed
+// as far as they go. In the processor's floating-point mode no state and no
+// output sample is subnormal, on every path; in the default mode they are,
+// which is what slowed silent passages down.
+TEST (VelarnDsp, NoSubnormalsAfterLongSilenceInTheProcessingMode)
+{
+    for (const SimdPath path : supportedSimdPaths())
+    {
+        for (const unsigned mode : { defaultMode, processingMode })
+        {
+            const ForcedSimdPath forced (path);
+            const ScopedFloatingPointMode scopedMode (mode);
+            auto dsp = preparedDsp (48000.0, 2);
+            setSnare (*dsp);
+            Buffers<double> block (2, 512, 48000.0);   // the start of a hit
+            int subnormalSamples = 0;
+            for (int b = 0; b < 30 * 48000 / 512; ++b)
+            {
+                block.process (*dsp, 0, 512);
+                for (auto& channel : block.data)
+                {
+                    for (const double v : channel)
+                        subnormalSamples += std::fpclassify (v) == FP_SUBNORMAL ? 1 : 0;
+                    std::fill (channel.begin(), channel.end(), 0.0);
+                }
+            }
+            const auto subnormal = subnormalStateOf (*dsp, 2);
+            if (mode == processingMode)
+            {
+                EXPECT_EQ (subnormal, "") << simdPathName (path);
+                EXPECT_EQ (subnormalSamples, 0) << simdPathName (path);
+            }
+            else
+            {
+                EXPECT_NE (subnormal, "") << simdPathName (path);
+                EXPECT_GT (subnormalSamples, 0) << simdPathName (path);
+            }
+        }
+    }
 }
 
 TEST (VelarnDsp, NonFiniteInputStaysUntilPrepare)

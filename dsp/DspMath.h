@@ -1,4 +1,0 @@
-#pragma once
-
-#include "DoublePair.h"
-#include "TanhKernel.h"
