@@ -53,61 +53,50 @@ struct LaneGroup
     }
 };
 
-template <typename T, int n, typename Op>
-LaneGroup<T, n> eachRegister (const LaneGroup<T, n>& a, Op op)
+// op applied register by register to the groups given.
+template <typename Op, typename T, int n, typename... Rest>
+LaneGroup<T, n> eachRegister (Op op, const LaneGroup<T, n>& first, const Rest&... rest)
 {
     LaneGroup<T, n> g;
     for (int i = 0; i < n; ++i)
-        g.r[i] = op (a.r[i]);
-    return g;
-}
-
-template <typename T, int n, typename Op>
-LaneGroup<T, n> eachRegister (const LaneGroup<T, n>& a, const LaneGroup<T, n>& b, Op op)
-{
-    LaneGroup<T, n> g;
-    for (int i = 0; i < n; ++i)
-        g.r[i] = op (a.r[i], b.r[i]);
+        g.r[i] = op (first.r[i], rest.r[i]...);
     return g;
 }
 
 template <typename T, int n>
-LaneGroup<T, n> operator+ (const LaneGroup<T, n>& a, const LaneGroup<T, n>& b) { return eachRegister (a, b, T::add); }
+LaneGroup<T, n> operator+ (const LaneGroup<T, n>& a, const LaneGroup<T, n>& b) { return eachRegister (T::add, a, b); }
 
 template <typename T, int n>
-LaneGroup<T, n> operator- (const LaneGroup<T, n>& a, const LaneGroup<T, n>& b) { return eachRegister (a, b, T::sub); }
+LaneGroup<T, n> operator- (const LaneGroup<T, n>& a, const LaneGroup<T, n>& b) { return eachRegister (T::sub, a, b); }
 
 template <typename T, int n>
-LaneGroup<T, n> operator* (const LaneGroup<T, n>& a, const LaneGroup<T, n>& b) { return eachRegister (a, b, T::mul); }
+LaneGroup<T, n> operator* (const LaneGroup<T, n>& a, const LaneGroup<T, n>& b) { return eachRegister (T::mul, a, b); }
 
 template <typename T, int n>
-LaneGroup<T, n> operator/ (const LaneGroup<T, n>& a, const LaneGroup<T, n>& b) { return eachRegister (a, b, T::div); }
+LaneGroup<T, n> operator/ (const LaneGroup<T, n>& a, const LaneGroup<T, n>& b) { return eachRegister (T::div, a, b); }
 
 // std::min semantics: the first argument unless the second is less, so a NaN
 // first argument is kept.
 template <typename T, int n>
-LaneGroup<T, n> minOf (const LaneGroup<T, n>& a, const LaneGroup<T, n>& b) { return eachRegister (a, b, T::min); }
+LaneGroup<T, n> minOf (const LaneGroup<T, n>& a, const LaneGroup<T, n>& b) { return eachRegister (T::min, a, b); }
 
 // std::max semantics: the first argument unless the second is greater.
 template <typename T, int n>
-LaneGroup<T, n> maxOf (const LaneGroup<T, n>& a, const LaneGroup<T, n>& b) { return eachRegister (a, b, T::max); }
+LaneGroup<T, n> maxOf (const LaneGroup<T, n>& a, const LaneGroup<T, n>& b) { return eachRegister (T::max, a, b); }
 
 template <typename T, int n>
-LaneGroup<T, n> absOf (const LaneGroup<T, n>& x) { return eachRegister (x, T::abs); }
+LaneGroup<T, n> absOf (const LaneGroup<T, n>& x) { return eachRegister (T::abs, x); }
 
 // The sign of s on the magnitude of m (m must be positive or NaN).
 template <typename T, int n>
-LaneGroup<T, n> withSignOf (const LaneGroup<T, n>& m, const LaneGroup<T, n>& s) { return eachRegister (m, s, T::withSignOf); }
+LaneGroup<T, n> withSignOf (const LaneGroup<T, n>& m, const LaneGroup<T, n>& s) { return eachRegister (T::withSignOf, m, s); }
 
 // a where x < limit, otherwise b (also for NaN).
 template <typename T, int n>
 LaneGroup<T, n> whenBelow (const LaneGroup<T, n>& x, const LaneGroup<T, n>& limit,
                            const LaneGroup<T, n>& a, const LaneGroup<T, n>& b)
 {
-    LaneGroup<T, n> g;
-    for (int i = 0; i < n; ++i)
-        g.r[i] = T::whenBelow (x.r[i], limit.r[i], a.r[i], b.r[i]);
-    return g;
+    return eachRegister (T::whenBelow, x, limit, a, b);
 }
 
 // a where x > y, otherwise b (also for NaN).
@@ -115,10 +104,7 @@ template <typename T, int n>
 LaneGroup<T, n> whenGreater (const LaneGroup<T, n>& x, const LaneGroup<T, n>& y,
                              const LaneGroup<T, n>& a, const LaneGroup<T, n>& b)
 {
-    LaneGroup<T, n> g;
-    for (int i = 0; i < n; ++i)
-        g.r[i] = T::whenGreater (x.r[i], y.r[i], a.r[i], b.r[i]);
-    return g;
+    return eachRegister (T::whenGreater, x, y, a, b);
 }
 
 // Bit i set where lane i of x is below limit (NaN is not below).
@@ -134,7 +120,7 @@ unsigned long long belowLanes (const LaneGroup<T, n>& x, const LaneGroup<T, n>& 
 // 2^k for the integer k that shifted holds in its low mantissa bits
 // (shifted = k + 1.5 * 2^52), for -1022 <= k <= 1023.
 template <typename T, int n>
-LaneGroup<T, n> pow2FromShifted (const LaneGroup<T, n>& shifted) { return eachRegister (shifted, T::pow2FromShifted); }
+LaneGroup<T, n> pow2FromShifted (const LaneGroup<T, n>& shifted) { return eachRegister (T::pow2FromShifted, shifted); }
 
 // Applies kernel to count doubles in place; a tail shorter than one group
 // goes through a group padded with copies of its last value.

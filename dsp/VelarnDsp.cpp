@@ -72,6 +72,16 @@ double wrapTonePhase (double p)
     return wrapped >= 0.0 && wrapped < toneTableSize ? wrapped : 0.0;
 }
 
+// A parameter of a value-and-mute pair: where the DSP holds it, and the
+// smoothed target that the pair decides.
+struct PairedParameter
+{
+    VelarnParameterId id;
+    float VelarnDsp::* heldValue;
+    int slot;
+    double (VelarnDsp::* target)() const;
+};
+
 } // namespace
 
 VelarnDsp::VelarnDsp (BaseProcessor* owner) : BaseDsp (owner), kernels (&simdKernels (chosenSimdPath()))
@@ -153,9 +163,36 @@ double VelarnDsp::sustainGain() const
     return decibelsToGain (static_cast<double> (sustainValue) * 24.0 - 24.0);
 }
 
+double VelarnDsp::mixTarget() const
+{
+    return static_cast<double> (dryMuteValue >= 0.5f ? 1.0f : mixValue);
+}
+
 void VelarnDsp::setParameter (int index, float value)
 {
-    switch (static_cast<VelarnParameterId> (index))
+    // A value and its mute set one smoothed gain together.
+    static constexpr PairedParameter pairedParameters[] = {
+        { VelarnParameterId::Attack,      &VelarnDsp::attackValue,      attackGainSlot,  &VelarnDsp::attackGain },
+        { VelarnParameterId::AttackMute,  &VelarnDsp::attackMuteValue,  attackGainSlot,  &VelarnDsp::attackGain },
+        { VelarnParameterId::Sustain,     &VelarnDsp::sustainValue,     sustainGainSlot, &VelarnDsp::sustainGain },
+        { VelarnParameterId::SustainMute, &VelarnDsp::sustainMuteValue, sustainGainSlot, &VelarnDsp::sustainGain },
+        { VelarnParameterId::Mix,         &VelarnDsp::mixValue,         mixSlot,         &VelarnDsp::mixTarget },
+        { VelarnParameterId::DryMute,     &VelarnDsp::dryMuteValue,     mixSlot,         &VelarnDsp::mixTarget },
+    };
+
+    const auto id = static_cast<VelarnParameterId> (index);
+
+    for (const auto& paired : pairedParameters)
+    {
+        if (paired.id == id)
+        {
+            this->*paired.heldValue = value;
+            targetValues[paired.slot] = (this->*paired.target)();
+            return;
+        }
+    }
+
+    switch (id)
     {
         case VelarnParameterId::Power:
             powerOn.store (value > 0.5f, std::memory_order_relaxed);
@@ -178,30 +215,6 @@ void VelarnDsp::setParameter (int index, float value)
             break;
         case VelarnParameterId::FilterBypass:
             updateFilter (filterValue, value);
-            break;
-        case VelarnParameterId::Attack:
-            attackValue = value;
-            targetValues[attackGainSlot] = attackGain();
-            break;
-        case VelarnParameterId::AttackMute:
-            attackMuteValue = value;
-            targetValues[attackGainSlot] = attackGain();
-            break;
-        case VelarnParameterId::Sustain:
-            sustainValue = value;
-            targetValues[sustainGainSlot] = sustainGain();
-            break;
-        case VelarnParameterId::SustainMute:
-            sustainMuteValue = value;
-            targetValues[sustainGainSlot] = sustainGain();
-            break;
-        case VelarnParameterId::Mix:
-            mixValue = value;
-            targetValues[mixSlot] = static_cast<double> (dryMuteValue >= 0.5f ? 1.0f : mixValue);
-            break;
-        case VelarnParameterId::DryMute:
-            dryMuteValue = value;
-            targetValues[mixSlot] = static_cast<double> (dryMuteValue >= 0.5f ? 1.0f : mixValue);
             break;
         default:
             break;

@@ -77,6 +77,7 @@ private:
     double designSampleRate() const;
     double attackGain() const;
     double sustainGain() const;
+    double mixTarget() const;
 
     // The processing compiled for the instruction set chosen at construction.
     const SimdKernels* kernels;

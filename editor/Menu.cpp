@@ -3,7 +3,7 @@
 #include "BaseEditor.h"
 #include "BaseProcessor.h"
 #include "ExternalOpener.h"
-#include "FileReplacement.h"
+#include "PresetText.h"
 #include "SettingsFile.h"
 
 namespace TVL
@@ -93,16 +93,6 @@ constexpr const char* manualsFolder = "Manuals";
 constexpr const char* localManualExtension = ".pdf";
 
 constexpr const char* presetFilePattern = "*.h";
-constexpr const char* presetHeader = "Preset for ";
-
-juce::String choiceText (BaseProcessor& processor, const juce::String& parameterId, int index)
-{
-    if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (processor.valueTreeState.getParameter (parameterId)))
-        if (juce::isPositiveAndBelow (index, choice->choices.size()))
-            return choice->choices[index];
-
-    return {};
-}
 
 template <typename Effect, size_t size>
 const Choice<Effect>* findChoice (const Choice<Effect> (&choices)[size], int id)
@@ -112,6 +102,22 @@ const Choice<Effect>* findChoice (const Choice<Effect> (&choices)[size], int id)
             return &choice;
 
     return nullptr;
+}
+
+// Stores a chosen option's ID, applies its effect and records its text in the
+// settings; an ID that is no choice of the option changes nothing.
+template <typename Effect, size_t size, typename Apply>
+void applyChoice (const Choice<Effect> (&choices)[size], int id, int& chosenId,
+                  juce::DynamicObject& settings, const char* key, Apply&& apply)
+{
+    auto* choice = findChoice (choices, id);
+
+    if (choice == nullptr)
+        return;
+
+    chosenId = id;
+    apply (choice->effect);
+    settings.setProperty (key, choice->settingText);
 }
 
 // Exact, case-sensitive match of a stored text; anything else gives the default.
@@ -187,20 +193,11 @@ void Menu::show()
 void Menu::handleMenuResult (int result)
 {
     if (findChoice (knobModes, result) != nullptr)
-    {
         setKnobMode (result);
-        saveSettings();
-    }
     else if (findChoice (knobSensitivities, result) != nullptr)
-    {
         setKnobSensitivity (result);
-        saveSettings();
-    }
     else if (findChoice (guiSizes, result) != nullptr)
-    {
         setGuiSize (result);
-        saveSettings();
-    }
     else
     {
         switch (result)
@@ -212,50 +209,39 @@ void Menu::handleMenuResult (int result)
             case savePresetId: savePreset(); break;
             default: break;
         }
+
+        return;
     }
+
+    // Also when the choice was already ticked.
+    saveSettings();
 }
 
 void Menu::setKnobMode (int id)
 {
-    auto* choice = findChoice (knobModes, id);
-
-    if (choice == nullptr)
-        return;
-
-    knobMode = id;
-
-    for (auto* slider : editor.sliders)
-        if (slider->getSliderStyle() != juce::Slider::LinearVertical)
-            slider->setSliderStyle (choice->effect);
-
-    settings->setProperty (SettingsFile::knobModeKey, choice->settingText);
+    applyChoice (knobModes, id, knobMode, *settings, SettingsFile::knobModeKey, [this] (auto style)
+    {
+        for (auto* slider : editor.sliders)
+            if (slider->getSliderStyle() != juce::Slider::LinearVertical)
+                slider->setSliderStyle (style);
+    });
 }
 
 void Menu::setKnobSensitivity (int id)
 {
-    auto* choice = findChoice (knobSensitivities, id);
-
-    if (choice == nullptr)
-        return;
-
-    knobSensitivity = id;
-
-    for (auto* slider : editor.sliders)
-        slider->setMouseDragSensitivity (choice->effect);
-
-    settings->setProperty (SettingsFile::knobSensitivityKey, choice->settingText);
+    applyChoice (knobSensitivities, id, knobSensitivity, *settings, SettingsFile::knobSensitivityKey, [this] (auto pixels)
+    {
+        for (auto* slider : editor.sliders)
+            slider->setMouseDragSensitivity (pixels);
+    });
 }
 
 void Menu::setGuiSize (int id)
 {
-    auto* choice = findChoice (guiSizes, id);
-
-    if (choice == nullptr)
-        return;
-
-    guiSize = id;
-    juce::Desktop::getInstance().setGlobalScaleFactor (choice->effect);
-    settings->setProperty (SettingsFile::guiSizeKey, choice->settingText);
+    applyChoice (guiSizes, id, guiSize, *settings, SettingsFile::guiSizeKey, [] (auto scale)
+    {
+        juce::Desktop::getInstance().setGlobalScaleFactor (scale);
+    });
 }
 
 void Menu::loadSettings()
@@ -288,33 +274,6 @@ juce::String Menu::buildInfoText() const
          + "\nSamplerate: " + juce::String ((int) processor.lastSampleRate.load()) + " Hz";
 }
 
-juce::String Menu::buildPresetText() const
-{
-    auto& processor = editor.baseProcessor;
-    const juce::String lineEnd ("\r\n");
-
-    auto text = presetHeader + processor.getName() + lineEnd + lineEnd;
-
-    for (auto* slider : editor.sliders)
-        text << slider->getComponentID() << ": " << juce::String (slider->getValue()) << lineEnd;
-
-    for (auto* button : editor.buttons)
-    {
-        const auto id = button->getComponentID();
-        const int state = button->getToggleState() ? 1 : 0;
-        text << id << ": " << state << " " << choiceText (processor, id, state) << lineEnd;
-    }
-
-    for (auto* slider : editor.choiceSliders)
-    {
-        const auto id = slider->getComponentID();
-        const auto index = (int) slider->getValue();
-        text << id << ": " << index << " " << choiceText (processor, id, index) << lineEnd;
-    }
-
-    return text;
-}
-
 void Menu::savePreset()
 {
     // Owned here, so a dialog that closes after the editor is gone calls nothing.
@@ -334,12 +293,7 @@ void Menu::savePreset()
 
 void Menu::writePresetText (const juce::FileChooser& finished)
 {
-    const auto target = finished.getResult();
-
-    if (target == juce::File())
-        return;
-
-    replaceFileContent (target, buildPresetText());
+    PresetText::write (finished.getResult(), editor);
 }
 
 void Menu::openUpdatePage()

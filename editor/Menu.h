@@ -37,7 +37,6 @@ public:
     void saveSettings();
 
     juce::String buildInfoText() const;
-    juce::String buildPresetText() const;
 
     // The export's completion: writes to the chosen file, nothing when cancelled.
     void writePresetText (const juce::FileChooser& finished);

@@ -69,11 +69,6 @@ public:
     virtual void createPrograms();
     virtual void setParameterByIndex (int index, float value);
 
-    // The text functions of the float parameters; createFloatParameter binds
-    // them to a parameter's display range and suffix.
-    static juce::String formatFloatValue (float value, float minValue, float maxValue, const juce::String& suffix);
-    static float parseFloatValue (const juce::String& text, float minValue, float maxValue);
-
     std::atomic<bool> skipProgramChange { true };
     std::atomic<bool> forceParameterUpdate { false };
     juce::String outputParameterIds[maxOutputParameters];

@@ -1,8 +1,11 @@
 #include "HostCallGuard.h"
 
+#include "StrictUtf8.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace TVL
@@ -53,60 +56,6 @@ InnerCalls& innerCalls (const AEffect* effect)
 constexpr VstInt32 contentScaleIndex = 0x50726553;
 constexpr VstIntPtr contentScaleValue = 0x41654373;
 constexpr VstInt32 parameterTextIndex = effGetParamDisplay;
-
-// Length of the valid UTF-8 sequence that starts at text (1 to 4 bytes), or 0
-// when none does. Reads no byte past a zero byte.
-int utf8SequenceLength (const unsigned char* text)
-{
-    const unsigned char lead = text[0];
-
-    if (lead < 0x80)
-        return 1;
-
-    int length = 0;
-    unsigned char lowest = 0x80, highest = 0xbf;   // range of the second byte
-
-    if (lead >= 0xc2 && lead <= 0xdf)
-        length = 2;
-    else if (lead == 0xe0)
-        length = 3, lowest = 0xa0;                  // no overlong forms
-    else if (lead == 0xed)
-        length = 3, highest = 0x9f;                 // no surrogates
-    else if (lead >= 0xe1 && lead <= 0xef)
-        length = 3;
-    else if (lead == 0xf0)
-        length = 4, lowest = 0x90;                  // no overlong forms
-    else if (lead >= 0xf1 && lead <= 0xf3)
-        length = 4;
-    else if (lead == 0xf4)
-        length = 4, highest = 0x8f;                 // nothing beyond U+10FFFF
-    else
-        return 0;
-
-    if (text[1] < lowest || text[1] > highest)
-        return 0;
-
-    for (int i = 2; i < length; ++i)
-        if ((text[i] & 0xc0) != 0x80)
-            return 0;
-
-    return length;
-}
-
-bool isValidUtf8 (const unsigned char* text)
-{
-    while (*text != 0)
-    {
-        const int length = utf8SequenceLength (text);
-
-        if (length == 0)
-            return false;
-
-        text += length;
-    }
-
-    return true;
-}
 
 // An arrangement that describes more channels than the effect has: JUCE
 // would build a channel set of that size, one channel at a time (seconds and
@@ -389,7 +338,7 @@ std::string HostCallGuard::textAsUtf8 (const char* text)
 {
     const auto* bytes = reinterpret_cast<const unsigned char*> (text);
 
-    if (isValidUtf8 (bytes))
+    if (isStrictUtf8 (bytes, bytes + std::strlen (text)))
         return text;
 
     std::string utf8;

@@ -1,6 +1,6 @@
 #include "ImageMeter.h"
 
-#include "PluginBinaryData.h"
+#include "ImageStrip.h"
 
 namespace TVL
 {
@@ -9,9 +9,7 @@ ImageMeter::ImageMeter (const juce::String& resourceName, int newNumFrames, juce
     : Meter (bounds),
       numFrames (newNumFrames)
 {
-    int size = 0;
-    const auto* data = PluginBinaryData::getNamedResource (resourceName.toRawUTF8(), size);
-    filmStrip = juce::ImageCache::getFromMemory (data, size);
+    filmStrip = loadImageStrip (resourceName);
 
     if (filmStrip.isValid())
     {

@@ -1,6 +1,6 @@
 #include "Knob.h"
 
-#include "PluginBinaryData.h"
+#include "ImageStrip.h"
 
 namespace TVL
 {
@@ -10,9 +10,7 @@ Knob::Knob (const juce::String& resourceName, int newNumFrames, juce::Rectangle<
       drawBounds (bounds),
       numFrames (newNumFrames)
 {
-    int size = 0;
-    const auto* data = PluginBinaryData::getNamedResource (resourceName.toRawUTF8(), size);
-    filmStrip = juce::ImageCache::getFromMemory (data, size);
+    filmStrip = loadImageStrip (resourceName);
 
     if (filmStrip.isValid())
     {

@@ -1,6 +1,6 @@
 #include "Toggle.h"
 
-#include "PluginBinaryData.h"
+#include "ImageStrip.h"
 
 namespace TVL
 {
@@ -12,9 +12,7 @@ constexpr int toggleRows = 2;
 
 Toggle::Toggle (const juce::String& resourceName, juce::Rectangle<int> bounds)
 {
-    int size = 0;
-    const auto* data = PluginBinaryData::getNamedResource (resourceName.toRawUTF8(), size);
-    filmStrip = juce::ImageCache::getFromMemory (data, size);
+    filmStrip = loadImageStrip (resourceName);
 
     if (filmStrip.isValid())
     {

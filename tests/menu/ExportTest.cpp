@@ -1,7 +1,8 @@
 #include "MenuTestSupport.h"
 
-#include <gtest/gtest.h>
+#include "PresetText.h"
 
+#include <gtest/gtest.h>
 
 using namespace MenuTest;
 
@@ -42,8 +43,9 @@ void replyToSaveDialog (const juce::File& target)
 TEST (PresetText, FreshInstance)
 {
     Instance instance;
-    EXPECT_EQ (instance.editor->menu.buildPresetText().toStdString(), freshText);
-    EXPECT_EQ (freshText.size(), 85u);
+    const auto text = TVL::PresetText::build (*instance.editor).toStdString();
+    EXPECT_EQ (text, freshText);
+    EXPECT_EQ (text.size(), 85u);
 }
 
 TEST (PresetText, ValueFormatsAndSwitches)
@@ -62,7 +64,7 @@ TEST (PresetText, ValueFormatsAndSwitches)
         setParameter (*instance.processor, id, 1.0f);
 
     pump (100);
-    EXPECT_EQ (editor.menu.buildPresetText().toStdString(),
+    EXPECT_EQ (TVL::PresetText::build (editor).toStdString(),
                "Preset for Velarn\r\n\r\nTune: 0.604\r\nFilter: 1\r\nAttack: 3.5e-05\r\nSustain: 0\r\nMix: 0.5\r\nPower: 0 Off\r\n");
 }
 
@@ -70,7 +72,7 @@ TEST (PresetText, EditorWithoutControls)
 {
     TVL::VelarnProcessor processor;
     TVL::BaseEditor editor (processor);
-    EXPECT_EQ (editor.menu.buildPresetText().toStdString(), "Preset for Velarn\r\n\r\n");
+    EXPECT_EQ (TVL::PresetText::build (editor).toStdString(), "Preset for Velarn\r\n\r\n");
 }
 
 TEST (PresetText, ChoiceSlidersAndUnknownParameters)
@@ -103,7 +105,7 @@ TEST (PresetText, ChoiceSlidersAndUnknownParameters)
         expected += std::string (row.line) + "\r\n";
     }
 
-    EXPECT_EQ (editor.menu.buildPresetText().toStdString(), expected);
+    EXPECT_EQ (TVL::PresetText::build (editor).toStdString(), expected);
 }
 
 TEST (PresetExport, SaveDialogAndWrittenFile)

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 using namespace MenuTest;
 
 namespace
@@ -31,6 +35,57 @@ juce::AlertWindow* shownAlert()
     return nullptr;
 }
 
+// The test's own maker folder under JUCE's global applications folder (/usr
+// here), which outlives the test process. The folder goes with the guard, and
+// one that a killed run left behind goes before the test starts. A lock held
+// for the guard's life keeps the runs of other build folders on this machine
+// out meanwhile; the kernel drops it with a killed process, so whatever is
+// found under the lock is no running test's. Only a folder marked as this
+// test's, or an empty one, is removed: an installed one stays.
+class MakerFolderGuard
+{
+public:
+    explicit MakerFolderGuard (const juce::File& folderToGuard)
+        : folder (folderToGuard),
+          lock (open (lockPath, O_RDWR | O_CREAT | O_CLOEXEC, 0666))
+    {
+        if (lock >= 0)
+            flock (lock, LOCK_EX);
+
+        if (marker().existsAsFile())
+            folder.deleteRecursively();
+        else if (folder.isDirectory())
+            folder.deleteFile();
+    }
+
+    ~MakerFolderGuard()
+    {
+        if (made)
+            folder.deleteRecursively();
+
+        if (lock >= 0)
+            close (lock);
+    }
+
+    // Makes the folder, marked as the test's; false when it cannot.
+    bool make()
+    {
+        made = folder.createDirectory().wasOk();
+        return made && marker().create().wasOk();
+    }
+
+private:
+    static constexpr const char* lockPath = "/tmp/velarn-maker-folder-test.lock";
+
+    juce::File marker() const { return folder.getChildFile (".made-by-velarn-test"); }
+
+    const juce::File folder;
+    const int lock;
+    bool made = false;
+
+    JUCE_DECLARE_NON_COPYABLE (MakerFolderGuard)
+};
+
 } // namespace
 
 TEST (WebLinks, UpdatePageAndManual)
@@ -43,11 +98,12 @@ TEST (WebLinks, UpdatePageAndManual)
 
     // JUCE's global applications folder is /usr here.
     const juce::File makerFolder ("/usr/Trevallo");
+    MakerFolderGuard guard (makerFolder);
     ASSERT_FALSE (makerFolder.exists());
     menu.handleMenuResult (13);
     EXPECT_EQ (waitForLaunch(), webManual);
 
-    if (! makerFolder.createDirectory())
+    if (! guard.make())
         GTEST_SKIP() << "cannot create " << makerFolder.getFullPathName();
 
     const auto manual = makerFolder.getChildFile ("Manuals/Velarn.pdf");
@@ -62,7 +118,6 @@ TEST (WebLinks, UpdatePageAndManual)
     menu.handleMenuResult (13);
     const auto fromFolder = waitForLaunch();
 
-    makerFolder.deleteRecursively();
     EXPECT_EQ (fromFile, "/usr/Trevallo/Manuals/Velarn.pdf\n");
     EXPECT_EQ (fromFolder, "/usr/Trevallo/Manuals/Velarn.pdf\n");
 }

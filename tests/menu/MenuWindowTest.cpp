@@ -283,7 +283,6 @@ TEST (MenuInWindow, GuiSizeGrowsTheWindowAndPersistsThenInfoBoxOpens)
         })) << "the host window follows the editor to 150 %";
 
         EXPECT_EQ (readFile (settingsPath), settingsText ("xl"));
-        EXPECT_EQ (settingsText ("xl").size(), 83u);
     }
 
     Session second;

@@ -116,14 +116,16 @@ TEST (SettingsFile, SavingWritesTheCanonicalText)
     auto& menu = instance.editor->menu;
 
     menu.handleMenuResult (8);
-    EXPECT_EQ (readBytes (settingsFile()), defaultsText);
-    EXPECT_EQ (defaultsText.size(), 82u);
+    const auto defaults = readBytes (settingsFile());
+    EXPECT_EQ (defaults, defaultsText);
+    EXPECT_EQ (defaults.size(), 82u);
 
     menu.handleMenuResult (2);
     menu.handleMenuResult (4);
     menu.handleMenuResult (11);
-    EXPECT_EQ (readBytes (settingsFile()), circularMediumXxlText);
-    EXPECT_EQ (circularMediumXxlText.size(), 86u);
+    const auto circularMediumXxl = readBytes (settingsFile());
+    EXPECT_EQ (circularMediumXxl, circularMediumXxlText);
+    EXPECT_EQ (circularMediumXxl.size(), 86u);
 
     // Choosing what is already ticked rewrites the file in full.
     writeSettings ("garbage");
