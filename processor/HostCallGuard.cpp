@@ -23,14 +23,26 @@ struct InnerCalls
     AEffectProcessDoubleProc processDoubleReplacing;
 
     // The block size JUCE holds: the last one the guard let through.
-    // Dispatcher calls only.
-    VstInt32 blockSize = HostCallGuard::juceInitialBlockSize;
+    // Written by dispatcher calls, read by a resume on the audio thread too.
+    std::atomic<VstInt32> blockSize { HostCallGuard::juceInitialBlockSize };
 
     // The longest piece of audio that JUCE's temporary channels are known to
     // hold. JUCE frees them at every resume and makes each again at its first
     // need, for the block size then in force, so this is the smallest block
     // size in force since the last resume. Read by the audio thread.
     std::atomic<VstInt32> longestPiece { HostCallGuard::juceInitialBlockSize };
+
+    // The channels JUCE's layout has each way, as many as it reads channel
+    // pointers from the host's arrays, and as many as a host may pass after
+    // a change of layout. Written by dispatcher calls, read by the audio
+    // thread.
+    std::atomic<VstInt32> numInputs { 0 }, numOutputs { 0 };
+
+    // Set by a suspend, cleared by a resume. JUCE frees its channel array at
+    // a suspend and resumes on its own only at the first processing call
+    // after a resume (or ever), so a later call while suspended would write
+    // through the freed array.
+    std::atomic<bool> suspended { false };
 };
 
 InnerCalls& innerCalls (const AEffect* effect)
@@ -93,24 +105,61 @@ VstIntPtr setBlockSize (AEffect* effect, VstInt32 index, VstIntPtr value, void* 
         return 0;
 
     auto& inner = innerCalls (effect);
-    inner.blockSize = (VstInt32) value;
+    inner.blockSize.store ((VstInt32) value, std::memory_order_relaxed);
 
     // Lowered before JUCE takes the size: from now on it may make channels
     // that short.
-    if (inner.blockSize < inner.longestPiece.load (std::memory_order_relaxed))
-        inner.longestPiece.store (inner.blockSize, std::memory_order_relaxed);
+    if (value < inner.longestPiece.load (std::memory_order_relaxed))
+        inner.longestPiece.store ((VstInt32) value, std::memory_order_relaxed);
 
     return inner.dispatcher (effect, effSetBlockSize, index, value, ptr, opt);
+}
+
+// The channels of the layout JUCE makes of an arrangement it accepts: an
+// empty one has none, any other as many as it says (JUCE refuses a known
+// type whose count differs).
+VstInt32 channelsOf (const VstSpeakerArrangement& arrangement)
+{
+    return arrangement.type == kSpeakerArrEmpty ? 0 : arrangement.numChannels;
+}
+
+// JUCE changes the layout of each side whose arrangement is given with a
+// count of 0 or more, when it accepts the pair.
+VstIntPtr setSpeakerArrangement (AEffect* effect, VstInt32 index, VstIntPtr value, void* ptr, float opt)
+{
+    auto& inner = innerCalls (effect);
+    const auto result = inner.dispatcher (effect, effSetSpeakerArrangement, index, value, ptr, opt);
+
+    if (result != 0)
+    {
+        const auto* input = reinterpret_cast<const VstSpeakerArrangement*> (value);
+        const auto* output = static_cast<const VstSpeakerArrangement*> (ptr);
+
+        if (input != nullptr && input->numChannels >= 0)
+            inner.numInputs.store (channelsOf (*input), std::memory_order_relaxed);
+        if (output != nullptr && output->numChannels >= 0)
+            inner.numOutputs.store (channelsOf (*output), std::memory_order_relaxed);
+    }
+
+    return result;
 }
 
 VstIntPtr resumeOrSuspend (AEffect* effect, VstInt32 index, VstIntPtr value, void* ptr, float opt)
 {
     auto& inner = innerCalls (effect);
+
+    // Set before JUCE frees its array, cleared once it has made a new one.
+    if (value == 0)
+        inner.suspended.store (true, std::memory_order_relaxed);
+
     const auto result = inner.dispatcher (effect, effMainsChanged, index, value, ptr, opt);
 
-    // Raised only once JUCE's resume has freed the channels it had made.
     if (value != 0)
-        inner.longestPiece.store (inner.blockSize, std::memory_order_relaxed);
+    {
+        // Raised only once JUCE's resume has freed the channels it had made.
+        inner.longestPiece.store (inner.blockSize.load (std::memory_order_relaxed), std::memory_order_relaxed);
+        inner.suspended.store (false, std::memory_order_relaxed);
+    }
 
     return result;
 }
@@ -147,7 +196,7 @@ VstIntPtr VSTCALLBACK guardedDispatcher (AEffect* effect, VstInt32 opcode, VstIn
         case effSetSpeakerArrangement:
             if (describesTooManyChannels (effect, reinterpret_cast<const void*> (value)) || describesTooManyChannels (effect, ptr))
                 return 0;
-            break;
+            return setSpeakerArrangement (effect, index, value, ptr, opt);
 
         case effSetBlockSize:
             return setBlockSize (effect, index, value, ptr, opt);
@@ -183,23 +232,54 @@ void VSTCALLBACK guardedSetParameter (AEffect* effect, VstInt32 index, float val
         innerCalls (effect).setParameter (effect, index, value);
 }
 
+// Zero frames that stand in for an input channel the host left out. JUCE
+// only copies from an input into the channel it processes, while the effect
+// has no more inputs than outputs (ours has as many), so this is only read.
+template <typename Sample>
+const Sample silence[HostCallGuard::silenceLength] {};
+
+// Whether the host left out an input channel, or the whole array of them.
+template <typename Sample>
+bool lacksAnInput (Sample* const* inputs, VstInt32 numInputs)
+{
+    return inputs == nullptr || std::find (inputs, inputs + numInputs, nullptr) != inputs + numInputs;
+}
+
+// JUCE copies each input channel without looking at it, reads the arrays of
+// channels without looking at them, and processes while suspended through
+// the channel array that the suspend freed. Here a call with no output array
+// does nothing, a call while suspended resumes the effect first as JUCE's own
+// first processing call does for a host that never resumed, and a missing
+// input channel (or array) reads as silence.
+//
 // Where a host passes the same output buffer for several channels, or none,
 // JUCE processes through temporary channels of its own and copies the whole
 // block into them: a block longer than they hold overruns the heap, and a
 // negative count reaches the copy as a huge size. A longer call is processed
-// here as consecutive pieces that they hold, each channel pointer moved on
-// by the piece's start (null stays null, a shared buffer stays shared); a
-// call within the length reaches JUCE as the host made it. Audio thread:
-// nothing here allocates, locks or calls the system.
+// here as consecutive pieces that they hold (and the silence holds, where it
+// stands in), each channel pointer moved on by the piece's start (null
+// outputs stay null, a shared buffer stays shared). A call with every pointer
+// present and within the length reaches JUCE as the host made it. Audio
+// thread: nothing here allocates, locks or calls the system, but the resume,
+// which is JUCE's own.
 template <typename Sample, typename Process>
-void processInPieces (AEffect* effect, Sample** inputs, Sample** outputs, VstInt32 numSamples, Process process)
+void processGuarded (AEffect* effect, Sample** inputs, Sample** outputs, VstInt32 numSamples, Process process)
 {
-    if (numSamples < 1)
+    if (numSamples < 1 || outputs == nullptr)
         return;
 
-    const VstInt32 longest = innerCalls (effect).longestPiece.load (std::memory_order_relaxed);
+    auto& inner = innerCalls (effect);
 
-    if (numSamples <= longest)
+    if (inner.suspended.load (std::memory_order_relaxed))
+        resumeOrSuspend (effect, 0, 1, nullptr, 0.0f);
+
+    const VstInt32 numInputs = inner.numInputs.load (std::memory_order_relaxed);
+    const VstInt32 numOutputs = inner.numOutputs.load (std::memory_order_relaxed);
+    const bool inputMissing = lacksAnInput (inputs, numInputs);
+    const VstInt32 longest = std::min (inner.longestPiece.load (std::memory_order_relaxed),
+                                       inputMissing ? HostCallGuard::silenceLength : HostCallGuard::largestBlockSize);
+
+    if (! inputMissing && numSamples <= longest)
     {
         process (effect, inputs, outputs, numSamples);
         return;
@@ -211,21 +291,25 @@ void processInPieces (AEffect* effect, Sample** inputs, Sample** outputs, VstInt
     for (VstInt32 start = 0, length = 0; start < numSamples; start += length)
     {
         length = std::min (longest, numSamples - start);
-        const auto movedOn = [start] (Sample* channel) { return channel != nullptr ? channel + start : nullptr; };
-        std::transform (inputs, inputs + effect->numInputs, pieceInputs, movedOn);
-        std::transform (outputs, outputs + effect->numOutputs, pieceOutputs, movedOn);
+
+        for (VstInt32 i = 0; i < numInputs; ++i)
+            pieceInputs[i] = inputs != nullptr && inputs[i] != nullptr ? inputs[i] + start : const_cast<Sample*> (silence<Sample>);
+
+        for (VstInt32 i = 0; i < numOutputs; ++i)
+            pieceOutputs[i] = outputs[i] != nullptr ? outputs[i] + start : nullptr;
+
         process (effect, pieceInputs, pieceOutputs, length);
     }
 }
 
 void VSTCALLBACK guardedProcessReplacing (AEffect* effect, float** inputs, float** outputs, VstInt32 numSamples)
 {
-    processInPieces (effect, inputs, outputs, numSamples, innerCalls (effect).processReplacing);
+    processGuarded (effect, inputs, outputs, numSamples, innerCalls (effect).processReplacing);
 }
 
 void VSTCALLBACK guardedProcessDoubleReplacing (AEffect* effect, double** inputs, double** outputs, VstInt32 numSamples)
 {
-    processInPieces (effect, inputs, outputs, numSamples, innerCalls (effect).processDoubleReplacing);
+    processGuarded (effect, inputs, outputs, numSamples, innerCalls (effect).processDoubleReplacing);
 }
 } // namespace
 
@@ -234,7 +318,10 @@ AEffect* HostCallGuard::install (AEffect* effect)
     if (effect == nullptr)
         return nullptr;
 
-    effect->user = new InnerCalls { effect->dispatcher, effect->setParameter, effect->processReplacing, effect->processDoubleReplacing };
+    auto* inner = new InnerCalls { effect->dispatcher, effect->setParameter, effect->processReplacing, effect->processDoubleReplacing };
+    inner->numInputs = effect->numInputs;
+    inner->numOutputs = effect->numOutputs;
+    effect->user = inner;
     effect->dispatcher = &guardedDispatcher;
     effect->setParameter = &guardedSetParameter;
 

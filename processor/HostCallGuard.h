@@ -12,10 +12,11 @@ namespace TVL
 // pointers, copies a text that is not valid UTF-8 past the end of its buffer,
 // hands non-finite values to parameters and to the editor's scale, builds
 // a channel set bit by bit for any channel count it is given, takes any block
-// size, and copies a whole block into temporary channels made for the block
-// size it was told. Such calls are refused here, with nothing changed, or
-// their input is made safe; every other call reaches JUCE exactly as the
-// host made it.
+// size, copies a whole block into temporary channels made for the block size
+// it was told, reads channel arrays and copies input channels that may be
+// missing, and processes while suspended through an array it has freed. Such
+// calls are refused here, with nothing changed, or their input is made safe;
+// every other call reaches JUCE exactly as the host made it.
 class HostCallGuard
 {
 public:
@@ -47,6 +48,10 @@ public:
     // into pieces (ours has two); an effect with more keeps its processing
     // calls as JUCE made them.
     static constexpr VstInt32 mostPieceChannels = 8;
+
+    // Frames of the silence that stands in for an input channel a host left
+    // out; a processing call that lacks one is cut into pieces this long.
+    static constexpr VstInt32 silenceLength = 1024;
 };
 
 } // namespace TVL

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace TVL::test
@@ -21,6 +23,10 @@ constexpr float infinity = std::numeric_limits<float>::infinity();
 constexpr VstInt32 contentScaleIndex = 0x50726553;   // "PreS"
 constexpr VstIntPtr contentScaleValue = 0x41654373;  // "AeCs"
 constexpr VstIntPtr innerAnswer = 77;
+
+// Set-up calls before processing: block sizes, and these two, which stand
+// for effMainsChanged.
+constexpr VstIntPtr resume = -1000, suspend = -1001;
 
 struct Call
 {
@@ -37,19 +43,21 @@ struct Piece
     bool isDouble;
     const void* inputs;   // the arrays themselves
     const void* outputs;
-    std::vector<const void*> inputChannels, outputChannels;
+    std::vector<const void*> inputChannels, outputChannels;   // empty for a null array
     VstInt32 numSamples;
+    size_t callsBefore;   // dispatcher calls that reached the effect before it
 };
 
 // An effect whose calls record what reaches them; the guard goes in front.
 class GuardedEffect
 {
 public:
-    explicit GuardedEffect (VstInt32 numChannels = 2)
+    explicit GuardedEffect (VstInt32 numInputs = 2, VstInt32 numOutputs = 2)
     {
         effect.magic = kEffectMagic;
         effect.numParams = 2;
-        effect.numInputs = effect.numOutputs = numChannels;
+        effect.numInputs = layoutInputs = numInputs;
+        effect.numOutputs = layoutOutputs = numOutputs;
         effect.object = this;
         effect.dispatcher = &dispatch;
         effect.setParameter = &setParameter;
@@ -70,11 +78,23 @@ public:
         return effect.dispatcher (&effect, opcode, index, value, ptr, opt);
     }
 
+    void setUp (const std::vector<VstIntPtr>& steps)
+    {
+        for (auto c : steps)
+        {
+            if (c == resume || c == suspend)
+                call (effMainsChanged, 0, c == resume ? 1 : 0);
+            else
+                call (effSetBlockSize, 0, c);
+        }
+    }
+
     AEffect effect {};
     std::vector<Call> calls;
     std::vector<float> values;
     std::vector<Piece> pieces;
     bool closed = false;
+    VstInt32 layoutInputs, layoutOutputs;
 
 private:
     static GuardedEffect& of (AEffect* e) { return *static_cast<GuardedEffect*> (e->object); }
@@ -83,6 +103,21 @@ private:
     {
         const bool isText = opcode == effString2Parameter && ptr != nullptr;
         of (e).calls.push_back ({ opcode, index, value, ptr, opt, isText ? static_cast<const char*> (ptr) : "" });
+        return opcode == effSetSpeakerArrangement ? of (e).setLayout (value, ptr) : innerAnswer;
+    }
+
+    // As JUCE with our processor: equal counts each way are accepted, and
+    // then as many channel pointers are read.
+    VstIntPtr setLayout (VstIntPtr value, void* ptr)
+    {
+        const auto* input = reinterpret_cast<const VstSpeakerArrangement*> (value);
+        const auto* output = static_cast<const VstSpeakerArrangement*> (ptr);
+        if (input != nullptr && output != nullptr && input->numChannels != output->numChannels)
+            return 0;
+        if (input != nullptr && input->numChannels >= 0)
+            layoutInputs = input->numChannels;
+        if (output != nullptr && output->numChannels >= 0)
+            layoutOutputs = output->numChannels;
         return innerAnswer;
     }
 
@@ -91,9 +126,10 @@ private:
     template <typename Sample>
     static void VSTCALLBACK process (AEffect* e, Sample** inputs, Sample** outputs, VstInt32 numSamples)
     {
-        of (e).pieces.push_back ({ std::is_same_v<Sample, double>, inputs, outputs,
-                                   std::vector<const void*> (inputs, inputs + e->numInputs),
-                                   std::vector<const void*> (outputs, outputs + e->numOutputs), numSamples });
+        const auto channels = [] (Sample** array, VstInt32 count)
+        { return array != nullptr ? std::vector<const void*> (array, array + count) : std::vector<const void*>(); };
+        of (e).pieces.push_back ({ std::is_same_v<Sample, double>, inputs, outputs, channels (inputs, of (e).layoutInputs),
+                                   channels (outputs, of (e).layoutOutputs), numSamples, of (e).calls.size() });
     }
 };
 
@@ -259,13 +295,12 @@ TEST (HostCallGuard, ParameterValuesPassOnlyWhenFinite)
 // arrives as pieces of at most that length; a call of no frames not at all.
 TEST (HostCallGuard, ProcessingLongerThanTheTemporaryChannelsHoldArrivesInPieces)
 {
-    constexpr VstIntPtr resume = -1000, suspend = -1001;   // effMainsChanged, not sizes
     constexpr VstInt32 largest = HostCallGuard::largestBlockSize;
 
     const struct
     {
         const char* what;
-        std::vector<VstIntPtr> calls;   // block sizes to set, or resume or suspend
+        std::vector<VstIntPtr> calls;
         VstInt32 numSamples;
         std::vector<VstInt32> pieces;
     } cases[] = {
@@ -276,7 +311,8 @@ TEST (HostCallGuard, ProcessingLongerThanTheTemporaryChannelsHoldArrivesInPieces
         { "shorter than the size at the resume", { 4096, resume }, 1000, { 1000 } },
         { "longer than the size at the resume", { 64, resume }, 100, { 64, 36 } },
         { "a size raised after the resume", { 64, resume, 4096 }, 200, { 64, 64, 64, 8 } },
-        { "a size raised after a suspend", { 64, resume, suspend, 4096 }, 130, { 64, 64, 2 } },
+        // Processing while suspended resumes first.
+        { "a size raised after a suspend", { 64, resume, suspend, 4096 }, 130, { 130 } },
         { "a size raised and resumed again", { 64, resume, 4096, resume }, 4096, { 4096 } },
         { "a size lowered after the resume", { 4096, resume, 64 }, 100, { 64, 36 } },
         { "the largest size", { largest, resume }, largest, { largest } },
@@ -301,16 +337,11 @@ TEST (HostCallGuard, ProcessingLongerThanTheTemporaryChannelsHoldArrivesInPieces
         for (const bool isDouble : { false, true })
         {
             SCOPED_TRACE (testing::Message() << c.what << (isDouble ? ", double" : ", float"));
-            GuardedEffect guarded;
-            for (auto call : c.calls)
-            {
-                if (call == resume || call == suspend)
-                    guarded.call (effMainsChanged, 0, call == resume ? 1 : 0);
-                else
-                    guarded.call (effSetBlockSize, 0, call);
-            }
+            // No inputs, which would be cut to the silence's length.
+            GuardedEffect guarded (0, 2);
+            guarded.setUp (c.calls);
 
-            // Pointers are moved on but never followed by the stand-in.
+            // Null outputs stay null, never followed by the stand-in.
             float* floats[2] = {};
             double* doubles[2] = {};
             if (isDouble)
@@ -365,9 +396,231 @@ TEST (HostCallGuard, PiecesMoveEveryChannelOnAndKeepMissingAndSharedOutputs)
     }
 }
 
+// JUCE resumes on its own only at the first processing call after a resume
+// (or ever); any later call while suspended is preceded by a resume of the
+// guard's, which also lets JUCE make its temporary channels for the block
+// size then in force. A call that processes nothing resumes nothing.
+TEST (HostCallGuard, ProcessingWhileSuspendedResumesTheEffectFirst)
+{
+
+    const struct
+    {
+        const char* what;
+        std::vector<VstIntPtr> calls;
+        VstInt32 numSamples;
+        bool withOutputs, resumes;
+        std::vector<VstInt32> pieces;
+    } cases[] = {
+        { "never resumed", {}, 100, true, false, { 100 } },
+        { "resumed", { resume }, 100, true, false, { 100 } },
+        { "suspended after a resume", { resume, suspend }, 100, true, true, { 100 } },
+        { "suspended before any resume", { suspend }, 100, true, true, { 100 } },
+        { "resumed again", { resume, suspend, resume }, 100, true, false, { 100 } },
+        { "longer than the size at the suspend", { 64, resume, suspend }, 100, true, true, { 64, 36 } },
+        { "no frames while suspended", { resume, suspend }, 0, true, false, {} },
+        { "no output array while suspended", { resume, suspend }, 100, false, false, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (const bool isDouble : { false, true })
+        {
+            SCOPED_TRACE (testing::Message() << c.what << (isDouble ? ", double" : ", float"));
+            GuardedEffect guarded (0, 2);
+            guarded.setUp (c.calls);
+            const size_t setUpCalls = guarded.calls.size();
+
+            float* floats[2] = {};
+            double* doubles[2] = {};
+            for (int round = 0; round < 2; ++round)
+            {
+                if (isDouble)
+                    guarded.effect.processDoubleReplacing (&guarded.effect, doubles, c.withOutputs ? doubles : nullptr, c.numSamples);
+                else
+                    guarded.effect.processReplacing (&guarded.effect, floats, c.withOutputs ? floats : nullptr, c.numSamples);
+            }
+
+            // One resume, before the first piece; the second call finds the
+            // effect resumed.
+            ASSERT_EQ (guarded.calls.size(), setUpCalls + (c.resumes ? 1 : 0));
+            if (c.resumes)
+            {
+                EXPECT_EQ (guarded.calls.back().opcode, effMainsChanged);
+                EXPECT_EQ (guarded.calls.back().value, 1);
+            }
+
+            std::vector<VstInt32> lengths;
+            for (const auto& piece : guarded.pieces)
+            {
+                EXPECT_EQ (piece.callsBefore, guarded.calls.size());
+                lengths.push_back (piece.numSamples);
+            }
+            auto twice = c.pieces;
+            twice.insert (twice.end(), c.pieces.begin(), c.pieces.end());
+            EXPECT_EQ (lengths, twice);
+        }
+    }
+}
+
+// The lengths of the pieces, each checked: its input channels are the
+// host's (null where it passed none) moved on by the piece's start, or
+// silence where the host passed none; its outputs the host's moved on.
+template <typename Sample>
+std::vector<VstInt32> checkedPieceLengths (const std::vector<Piece>& pieces, const std::vector<Sample*>& hostInputs,
+                                           const std::vector<Sample*>& hostOutputs)
+{
+    std::vector<VstInt32> lengths;
+    VstInt32 start = 0;
+
+    for (const auto& piece : pieces)
+    {
+        lengths.push_back (piece.numSamples);
+        std::vector<const void*> outputs;
+        for (auto* channel : hostOutputs)
+            outputs.push_back (channel != nullptr ? channel + start : nullptr);
+        EXPECT_EQ (piece.outputChannels, outputs);
+
+        if (piece.inputChannels.size() != hostInputs.size())
+        {
+            ADD_FAILURE() << "a piece of " << piece.inputChannels.size() << " input channels";
+            continue;
+        }
+
+        for (size_t ch = 0; ch < hostInputs.size(); ++ch)
+        {
+            const auto* channel = static_cast<const Sample*> (piece.inputChannels[ch]);
+            if (hostInputs[ch] != nullptr)
+                EXPECT_EQ (channel, hostInputs[ch] + start) << "channel " << ch;
+            else if (channel == nullptr)
+                ADD_FAILURE() << "channel " << ch << " is null";
+            else if (std::any_of (channel, channel + piece.numSamples, [] (Sample s) { return s != 0; }))
+                ADD_FAILURE() << "channel " << ch << " is not silent";
+        }
+
+        start += piece.numSamples;
+    }
+
+    return lengths;
+}
+
+template <typename Sample>
+void process (GuardedEffect& guarded, Sample** inputs, Sample** outputs, VstInt32 numSamples)
+{
+    if constexpr (std::is_same_v<Sample, double>)
+        guarded.effect.processDoubleReplacing (&guarded.effect, inputs, outputs, numSamples);
+    else
+        guarded.effect.processReplacing (&guarded.effect, inputs, outputs, numSamples);
+}
+
+// A missing input channel, or a missing array of them, reaches the effect as
+// a channel of silence, in pieces no longer than the silence (nor than the
+// temporary channels hold); the channels the host passed are moved on as in
+// any piece. A call with no output array reaches nothing.
+template <typename Sample>
+void checkMissingInputsReadAsSilence()
+{
+    constexpr VstInt32 longest = HostCallGuard::silenceLength;
+
+    const struct
+    {
+        const char* what;
+        std::vector<VstIntPtr> calls;
+        bool inputArray, leftMissing, rightMissing, withOutputs;
+        VstInt32 numSamples;
+        std::vector<VstInt32> pieces;
+    } cases[] = {
+        { "the second input", { resume }, true, false, true, true, 100, { 100 } },
+        { "the first input", { resume }, true, true, false, true, 100, { 100 } },
+        { "both inputs", { resume }, true, true, true, true, 100, { 100 } },
+        { "the input array", { resume }, false, true, true, true, 100, { 100 } },
+        { "the second input, as long as the silence", { 4096, resume }, true, false, true, true, longest, { longest } },
+        { "the second input, longer than the silence", { 4096, resume }, true, false, true, true, 2500, { longest, longest, 452 } },
+        { "the input array, longer than the silence", { 4096, resume }, false, true, true, true, 4096, { longest, longest, longest, longest } },
+        { "the second input, longer than the temporary channels", { 64, resume }, true, false, true, true, 150, { 64, 64, 22 } },
+        { "the output array", { resume }, true, false, false, false, 100, {} },
+        { "both arrays", { resume }, false, true, true, false, 100, {} },
+    };
+
+    std::vector<Sample> left (4096), right (4096), outLeft (4096), outRight (4096);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        GuardedEffect guarded;
+        guarded.setUp (c.calls);
+
+        Sample* inputs[] = { c.leftMissing ? nullptr : left.data(), c.rightMissing ? nullptr : right.data() };
+        Sample* outputs[] = { outLeft.data(), outRight.data() };
+        process<Sample> (guarded, c.inputArray ? inputs : nullptr, c.withOutputs ? outputs : nullptr, c.numSamples);
+
+        for (const auto& piece : guarded.pieces)
+            EXPECT_NE (piece.inputs, inputs);
+        EXPECT_EQ (checkedPieceLengths<Sample> (guarded.pieces, { inputs[0], inputs[1] }, { outputs[0], outputs[1] }), c.pieces);
+    }
+}
+
+TEST (HostCallGuard, MissingInputsReadAsSilenceAndNoOutputsAsNothing)
+{
+    {
+        SCOPED_TRACE ("float");
+        checkMissingInputsReadAsSilence<float>();
+    }
+    {
+        SCOPED_TRACE ("double");
+        checkMissingInputsReadAsSilence<double>();
+    }
+}
+
+// After a change of layout a host may pass arrays of just the layout's
+// channels, which is all JUCE reads; so does the guard. Here each array has
+// a null pointer past the layout's channels, which a guard that read it
+// would take for a missing input.
+TEST (HostCallGuard, ReadsAsManyChannelsAsTheLayoutHas)
+{
+    const struct
+    {
+        const char* what;
+        std::vector<std::pair<VstInt32, VstInt32>> layouts;   // input and output channels to set
+        bool firstMissing;
+        VstInt32 numChannels, numSamples;
+        std::vector<VstInt32> pieces;
+    } cases[] = {
+        { "mono", { { 1, 1 } }, false, 1, 4096, { 4096 } },
+        { "mono, longer than the temporary channels", { { 1, 1 } }, false, 1, 5000, { 4096, 904 } },
+        { "mono without its input", { { 1, 1 } }, true, 1, 2000, { 1024, 976 } },
+        { "stereo again", { { 1, 1 }, { 2, 2 } }, false, 2, 2000, { 1024, 976 } },
+        { "a refused layout", { { 1, 2 } }, false, 2, 2000, { 1024, 976 } },
+    };
+
+    std::vector<float> signal (5000), output (5000);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        GuardedEffect guarded;
+        guarded.setUp ({ 4096, resume });
+        for (auto [numInputs, numOutputs] : c.layouts)
+        {
+            auto inputArrangement = arrangement (numInputs), outputArrangement = arrangement (numOutputs);
+            guarded.call (effSetSpeakerArrangement, 0, (VstIntPtr) &inputArrangement, &outputArrangement);
+        }
+
+        float* inputs[] = { c.firstMissing ? nullptr : signal.data(), nullptr };
+        float* outputs[] = { output.data(), nullptr };
+        process<float> (guarded, inputs, outputs, c.numSamples);
+
+        std::vector<float*> hostInputs (inputs, inputs + c.numChannels), hostOutputs (outputs, outputs + c.numChannels);
+        EXPECT_EQ (checkedPieceLengths<float> (guarded.pieces, hostInputs, hostOutputs), c.pieces);
+        if (c.pieces.size() == 1)
+        {
+            EXPECT_EQ (guarded.pieces[0].inputs, inputs);
+        }
+    }
+}
+
 TEST (HostCallGuard, AnEffectWithMoreChannelsThanPiecesHoldKeepsItsProcessingCalls)
 {
-    GuardedEffect guarded (HostCallGuard::mostPieceChannels + 1);
+    GuardedEffect guarded (HostCallGuard::mostPieceChannels + 1, HostCallGuard::mostPieceChannels + 1);
     std::vector<float*> channels ((size_t) guarded.effect.numOutputs);
     guarded.effect.processReplacing (&guarded.effect, channels.data(), channels.data(), 5000);
     ASSERT_EQ (guarded.pieces.size(), 1u);

@@ -105,6 +105,22 @@ TEST (VelarnHostileCalls, AreRefusedOrMadeSafeWithNothingChanged)
               return 0;
           },
           0 },
+        // JUCE reads the output channels from the array without looking.
+        { "a block with no output array",
+          [] (PluginInstance& p)
+          {
+              ChannelBuffers<float> in (2, 64);
+              p.processReplacing (in.get(), nullptr, 64);
+              return 0;
+          },
+          0 },
+        { "a double block with neither array",
+          [] (PluginInstance& p)
+          {
+              p.processDoubleReplacing (nullptr, nullptr, 64);
+              return 0;
+          },
+          0 },
     };
 
     for (const auto& c : cases)
@@ -226,6 +242,174 @@ TEST (VelarnLongBlocks, ThroughSharedOrMissingOutputsSoundAsThroughPlainOnes)
     {
         SCOPED_TRACE ("double");
         checkLongBlocksThroughSharedOrMissingOutputs<double>();
+    }
+}
+
+// What an input channel of a processing call gets: the drum hits, a buffer
+// of zeros, or a null pointer.
+enum class Feed
+{
+    hits,
+    zeros,
+    none
+};
+
+// One step of a stream: a processing call of some frames, or a suspend or a
+// resume between calls.
+struct Step
+{
+    enum Kind
+    {
+        frames,
+        suspend,
+        resume
+    } kind;
+    int length;
+    Feed left, right;
+    bool inputArray;
+};
+
+Step frames (int length, Feed left = Feed::hits, Feed right = Feed::hits) { return { Step::frames, length, left, right, true }; }
+Step framesWithoutInputArray (int length) { return { Step::frames, length, Feed::none, Feed::none, false }; }
+const Step suspendStep { Step::suspend, 0, Feed::hits, Feed::hits, true };
+const Step resumeStep { Step::resume, 0, Feed::hits, Feed::hits, true };
+
+// Plays the steps through a new instance of one or two channels resumed
+// with the block size, and returns the output, left channel then right. The
+// host's channel arrays hold just the layout's channels.
+template <typename Sample>
+std::vector<Sample> play (int numChannels, int blockSize, const std::vector<Step>& steps)
+{
+    int numFrames = 0;
+    for (const auto& step : steps)
+        numFrames += step.length;
+
+    const auto hits = drumHits (numFrames, renderSampleRate, 1500);
+    std::vector<Sample> left (hits.begin(), hits.end()), right, zeros ((size_t) numFrames);
+    for (auto sample : hits)
+        right.push_back ((Sample) (sample * 0.7));
+    std::vector<Sample> outLeft ((size_t) numFrames), outRight ((size_t) numFrames);
+
+    auto instance = loadOrFail (velarnPath);
+    if (instance == nullptr)
+        return {};
+    auto layout = arrangement (numChannels == 1 ? kSpeakerArrMono : kSpeakerArrStereo, numChannels);
+    if (instance->dispatch (effSetSpeakerArrangement, 0, (VstIntPtr) &layout, &layout) != 1)
+        return {};
+    instance->setSampleRate (renderSampleRate);
+    instance->setBlockSize (blockSize);
+    instance->setProcessPrecision (std::is_same_v<Sample, double>);
+    instance->setParameter (instance->findParameter ("Mix"), 0.7f);
+    instance->setParameter (instance->findParameter ("Sustain"), 0.6f);
+    instance->resume();
+    instance->startProcess();
+
+    int frame = 0;
+    for (const auto& step : steps)
+    {
+        if (step.kind == Step::suspend)
+        {
+            instance->suspend();
+            continue;
+        }
+        if (step.kind == Step::resume)
+        {
+            instance->resume();
+            continue;
+        }
+
+        const auto feed = [frame, &zeros] (Feed kind, std::vector<Sample>& signal) -> Sample*
+        {
+            switch (kind)
+            {
+                case Feed::hits: return signal.data() + frame;
+                case Feed::zeros: return zeros.data() + frame;
+                case Feed::none: break;
+            }
+            return nullptr;
+        };
+        // Exactly as long as the layout, so that ASan sees any read past it.
+        std::vector<Sample*> inputs ((size_t) numChannels), outputs ((size_t) numChannels);
+        const Feed feeds[] = { step.left, step.right };
+        for (size_t ch = 0; ch < inputs.size(); ++ch)
+        {
+            inputs[ch] = feed (feeds[ch], ch == 0 ? left : right);
+            outputs[ch] = (ch == 0 ? outLeft : outRight).data() + frame;
+        }
+        Sample** inputArray = step.inputArray ? inputs.data() : nullptr;
+
+        if constexpr (std::is_same_v<Sample, double>)
+            instance->processDoubleReplacing (inputArray, outputs.data(), step.length);
+        else
+            instance->processReplacing (inputArray, outputs.data(), step.length);
+        frame += step.length;
+    }
+
+    outLeft.insert (outLeft.end(), outRight.begin(), outRight.end());
+    return outLeft;
+}
+
+// Processing calls that JUCE would take through null pointers or a freed
+// array: a missing input channel, or a missing array of them, sounds as
+// silence on those channels, and processing while suspended as processing
+// after a resume, sample for sample. In mono the guard reads no more of the
+// host's arrays than the one channel, also when it cuts a call into pieces.
+template <typename Sample>
+void checkHostileProcessingSoundsAsPlain()
+{
+    const struct
+    {
+        const char* what;
+        int numChannels, blockSize;
+        std::vector<Step> hostile, plain;
+    } cases[] = {
+        { "the second input missing", 2, 256,
+          { frames (256), frames (256, Feed::hits, Feed::none), frames (256) },
+          { frames (256), frames (256, Feed::hits, Feed::zeros), frames (256) } },
+        { "the first input missing", 2, 256,
+          { frames (256), frames (256, Feed::none, Feed::hits), frames (256) },
+          { frames (256), frames (256, Feed::zeros, Feed::hits), frames (256) } },
+        { "no input array", 2, 256,
+          { frames (256), framesWithoutInputArray (256), frames (256) },
+          { frames (256), frames (256, Feed::zeros, Feed::zeros), frames (256) } },
+        { "the second input missing in a call longer than the silence", 2, 4096,
+          { frames (300), frames (3000, Feed::hits, Feed::none), frames (300) },
+          { frames (300), frames (3000, Feed::hits, Feed::zeros), frames (300) } },
+        { "processing after a suspend", 2, 256,
+          { frames (256), frames (256), suspendStep, frames (256), frames (256) },
+          { frames (256), frames (256), suspendStep, resumeStep, frames (256), frames (256) } },
+        { "processing after two suspends", 2, 256,
+          { frames (256), suspendStep, frames (256), suspendStep, frames (256) },
+          { frames (256), suspendStep, resumeStep, frames (256), suspendStep, resumeStep, frames (256) } },
+        { "a missing input after a suspend", 2, 256,
+          { frames (256), suspendStep, frames (256, Feed::hits, Feed::none) },
+          { frames (256), suspendStep, resumeStep, frames (256, Feed::hits, Feed::zeros) } },
+        { "mono, a call longer than the temporary channels", 1, 256,
+          { frames (600) },
+          { frames (256), frames (256), frames (88) } },
+        { "mono, its input missing", 1, 256,
+          { frames (256), frames (256, Feed::none), frames (256) },
+          { frames (256), frames (256, Feed::zeros), frames (256) } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto plain = play<Sample> (c.numChannels, c.blockSize, c.plain);
+        ASSERT_FALSE (plain.empty());
+        EXPECT_EQ (play<Sample> (c.numChannels, c.blockSize, c.hostile), plain);
+    }
+}
+
+TEST (VelarnHostileProcessing, SoundsAsItsPlainCounterpart)
+{
+    {
+        SCOPED_TRACE ("float");
+        checkHostileProcessingSoundsAsPlain<float>();
+    }
+    {
+        SCOPED_TRACE ("double");
+        checkHostileProcessingSoundsAsPlain<double>();
     }
 }
 

@@ -4,8 +4,10 @@
 // parameters by value and by text, and the user-interface thread saving and
 // restoring state (valid and damaged chunks), changing programs and bypass,
 // reading display texts, announcing block sizes (a shorter one cuts the
-// audio thread's blocks into pieces), and opening, idling and closing the
-// editor in an X window of an Xvfb of its own. Afterwards the effect, brought
+// audio thread's blocks into pieces), suspending between two blocks without
+// a resume (the next block resumes the effect on the audio thread), and
+// opening, idling and closing the editor in an X window of an Xvfb of its
+// own. Afterwards the effect, brought
 // to the same settings as a fresh one, must render bit for bit as that one
 // does.
 // Built with ThreadSanitizer it is our race detector (scripts/tsan.sh).
@@ -74,6 +76,23 @@ public:
 
     long long getNumBlocks() const { return numBlocks; }
 
+    // Runs task while the audio thread waits between two blocks, as a host
+    // that stops its engine around the task, then waits for one more block.
+    template <typename Task>
+    void betweenBlocks (Task task)
+    {
+        pauseRequested = true;
+        while (! paused)
+            std::this_thread::yield();
+
+        task();
+
+        const long long before = numBlocks;
+        pauseRequested = false;
+        while (numBlocks == before)
+            std::this_thread::yield();
+    }
+
 private:
     template <typename Sample>
     void runWith()
@@ -83,6 +102,14 @@ private:
 
         for (long long frame = 0; running; frame += stressBlockSize)
         {
+            if (pauseRequested)
+            {
+                paused = true;
+                while (pauseRequested)
+                    std::this_thread::yield();
+                paused = false;
+            }
+
             fillInput (in, frame);
             if constexpr (std::is_same_v<Sample, double>)
                 instance.processDoubleReplacing (in.get(), out.get(), stressBlockSize);
@@ -104,6 +131,7 @@ private:
     PluginInstance& instance;
     const bool useDouble;
     std::atomic<bool> running { true };
+    std::atomic<bool> pauseRequested { false }, paused { false };
     std::atomic<long long> numBlocks { 0 };
     std::thread thread;
 };
@@ -181,7 +209,7 @@ std::vector<std::vector<uint8_t>> damagedChunks (const std::vector<uint8_t>& chu
 
 struct UserInterfaceCounts
 {
-    long long rounds = 0, chunksSaved = 0, chunksRestored = 0, editorOpenings = 0;
+    long long rounds = 0, chunksSaved = 0, chunksRestored = 0, editorOpenings = 0, suspends = 0;
 };
 
 // One stress phase: audio in one precision while automation and the
@@ -198,7 +226,7 @@ void runPhase (PluginInstance& instance, EditorHost& editor, bool useDouble, Clo
 
     for (; Clock::now() < end; ++counts.rounds)
     {
-        switch (counts.rounds % 8)
+        switch (counts.rounds % 9)
         {
             case 0: saved = instance.getChunk(); ++counts.chunksSaved; break;
             case 1: instance.setChunk (saved); ++counts.chunksRestored; break;
@@ -213,6 +241,11 @@ void runPhase (PluginInstance& instance, EditorHost& editor, bool useDouble, Clo
             // Some hosts announce a size while processing runs.
             case 6: instance.setBlockSize (stressBlockSize / 2); break;
             case 7: instance.setBlockSize (stressBlockSize); break;
+            // A host that suspends and starts again without a resume.
+            case 8:
+                audio.betweenBlocks ([&instance] { instance.suspend(); });
+                ++counts.suspends;
+                break;
         }
 
         if (counts.rounds % editorToggleRounds == 0)
@@ -328,9 +361,9 @@ int run (const std::string& pluginPath, double seconds)
     }
 
     std::printf ("%.0f s: %lld float and %lld double blocks, %lld automation calls, %lld interface rounds "
-                 "(%lld chunks saved, %lld restored), %lld editor openings\n",
+                 "(%lld chunks saved, %lld restored, %lld suspends), %lld editor openings\n",
                  seconds, blocks[0], blocks[1], automationCalls, counts.rounds, counts.chunksSaved, counts.chunksRestored,
-                 counts.editorOpenings);
+                 counts.suspends, counts.editorOpenings);
 
     if (sound[0] != sound[1])
     {
